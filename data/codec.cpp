@@ -1,0 +1,199 @@
+#include "data/codec.h"
+
+#include "data/alldata.h"
+#include "data/protocol.h"
+
+#include <cmath>
+#include <limits>
+
+using namespace Protocol;
+
+const QByteArray frameHeader = QByteArray::fromHex("A57138323634");
+
+int cutToInt(double value)
+{
+    if (!std::isfinite(value))
+        return 0;
+    if (value >= static_cast<double>(std::numeric_limits<int>::max()))
+        return std::numeric_limits<int>::max();
+    if (value <= static_cast<double>(std::numeric_limits<int>::min()))
+        return std::numeric_limits<int>::min();
+    return static_cast<int>(value);
+}
+
+char sum8(const QByteArray &bytes)
+{
+    unsigned sum = 0;
+    for (char byte : bytes)
+        sum += static_cast<unsigned char>(byte);
+    return static_cast<char>(sum & 0xFF);
+}
+
+QByteArray packFrame(int len, const QByteArray &payload)
+{
+    QByteArray frame = frameHeader;
+    frame.append(static_cast<char>(len));
+    frame.append(payload.left(len));
+    return frame;
+}
+
+namespace {
+
+char byteOf(int value) { return static_cast<char>(value & 0xFF); }
+
+QByteArray bytes(std::initializer_list<int> values)
+{
+    QByteArray out;
+    for (int value : values)
+        out.append(byteOf(value));
+    return out;
+}
+
+// Payload followed by its checksum, framed with its length.
+QByteArray packChecked(const QByteArray &payload)
+{
+    QByteArray withSum = payload;
+    withSum.append(sum8(payload));
+    return packFrame(withSum.size(), withSum);
+}
+
+QByteArray blockFlag(int block)
+{
+    QByteArray flag = bytes({blockMarker, block});
+    const int length = blockLength(block);
+    if (length > 0)
+        flag.append(QByteArray(length - 2, 0x01));
+    return flag;
+}
+
+QByteArray ackFlag(int group, int param) { return bytes({ackByte0, ackByte1, group, param}); }
+
+} // namespace
+
+QByteArray makeFrame(int type, int a, int b, float c, float d, int e, int f, int g, int h)
+{
+    switch (type) {
+    case FrameReadRequest:
+        return packFrame(5, bytes({0x11, b, 0x10, a, 0x08}));
+    case FrameBlockRead:
+        return packFrame(5, bytes({0x00, 0x00, 0x10, a, 0x08}));
+    case FramePair:
+        return packFrame(2, bytes({a, b}));
+    case 1: case 2: case 5: case 6: case 8: case 9: case 10: case 11: case 13: case 14:
+        return packChecked(bytes({a, type, b}));
+    case FrameEqBand: {
+        const int index = freqToIndex(e);
+        return packChecked(bytes({a, eqBandParam, b, qToByte(c), gainToByte(d), index >> 8, index}));
+    }
+    case 4: case 7: {
+        const int index = freqToIndex(b);
+        return packChecked(bytes({a, type, index >> 8, index}));
+    }
+    case 12:
+        return packChecked(bytes({a, 0x0C, f, 0x00, g, h}));
+    case FrameSaveSlot:
+        return packFrame(2, bytes({groupDeviceSlots, a}));
+    case FrameStoreDownload: {
+        QByteArray frame = frameHeader;
+        frame.append(downloadTag0);
+        frame.append(downloadTag1);
+        frame.append(loadedFileData);
+        return frame;
+    }
+    case FrameFixedMark:
+        return packChecked(bytes({a, 0x0F, 0x7F}));
+    case 18:
+        return packChecked(bytes({a, 0x02, b}));
+    case FrameParamByte:
+        return packChecked(bytes({a, b, cutToInt(c)}));
+    case FrameParamWord: {
+        const int value = cutToInt(c);
+        return packChecked(bytes({a, b, value >> 8, value}));
+    }
+    case FrameParamOnly:
+        return packChecked(bytes({a, b}));
+    case FrameFourValues:
+        return packChecked(bytes({a, b, cutToInt(c), cutToInt(d), e, f}));
+    case FrameEffectByte:
+        return packChecked(bytes({channelGroups[2], a, b}));
+    case FrameRecall:
+        return packFrame(5, bytes({a, b, 0x10, cutToInt(c), 0x08}));
+    default:
+        return QByteArray();
+    }
+}
+
+QByteArray makeFlag(int x, int type, int p3, int p4)
+{
+    switch (type) {
+    case -3: // the read request waits for the same block reply
+    case FlagBlock:
+        return blockFlag(x);
+    case FlagLink:
+        return ackFlag(x, p3);
+    case 1:
+        return ackFlag(x, 0x01);
+    case 2: case 18:
+        return ackFlag(x, 0x02);
+    case 3:
+        return ackFlag(p3, eqBandParam);
+    case 4: case 5: case 6: case 7: case 8: case 9: case 10: case 11: case 12: case 13: case 14:
+        return ackFlag(x, type);
+    case 15:
+        return ackFlag(groupDeviceSlots, p3);
+    case FlagDownload:
+        return ackFlag(CmdStoreDownload.group, CmdStoreDownload.param);
+    case 17:
+        return ackFlag(x, 0x0F);
+    case FlagParam: case 22: case FlagEffectByte: case FlagRecall:
+        return ackFlag(p3, p4);
+    case FlagFactoryReset:
+        return ackFlag(CmdFactoryReset.group, CmdFactoryReset.param);
+    default:
+        return QByteArray();
+    }
+}
+
+QByteArray makeBlockReadFrame(int n) { return makeFrame(FrameBlockRead, n, -1, -1, -1, -1, -1, -1, -1); }
+
+QByteArray makeReadFrame(int a, int b, int c) { return packFrame(5, bytes({a, b, 0x10, c, 0x08})); }
+
+int freqToIndex(int hz)
+{
+    if (hz <= 150)
+        return hz - 20;
+    if (hz <= 500)
+        return (hz - 150) / 2 + 130;
+    if (hz <= 1400)
+        return (hz - 500) / 3 + 305;
+    if (hz <= 4000)
+        return (hz - 1400) / 4 + 605;
+    return (hz - 4000) / 10 + 1255;
+}
+
+int indexToFreq(int index)
+{
+    if (index <= 130)
+        return index + 20;
+    if (index <= 305)
+        return 2 * index - 110;
+    if (index <= 605)
+        return 3 * index - 415;
+    if (index <= 1255)
+        return 4 * index - 1020;
+    return 10 * index - 8550;
+}
+
+int gainToByte(float db) { return cutToInt((static_cast<double>(db) + 12.0) * 10.0); }
+
+float gainToTenths(float db) { return static_cast<float>((static_cast<double>(db) + 12.0) * 10.0); }
+
+float byteToGain(int byte) { return static_cast<float>(byte / 10.0 - 12.0); }
+
+float tenthsToGain(float tenths) { return static_cast<float>(static_cast<double>(tenths) / 10.0 - 12.0); }
+
+float tenthsToGainDouble(double tenths) { return static_cast<float>(tenths / 10.0 - 12.0); }
+
+int qToByte(float q) { return cutToInt(static_cast<double>(q) * 10.0); }
+
+float byteToQ(int byte) { return static_cast<float>(byte / 10.0); }

@@ -1,0 +1,46 @@
+#ifndef CODEC_H
+#define CODEC_H
+
+// The protocol codec: command frames, expected-reply patterns and the wire forms
+// of frequencies, gains and Qs. Plain functions with no state of their own.
+
+#include <QByteArray>
+
+// Builds a request frame of the given layout type (Protocol::FrameType). a and b
+// are used as single bytes; arguments a layout does not use are passed as -1.
+// Type 0 and types outside -3..24 give an empty frame.
+QByteArray makeFrame(int type, int a, int b, float c, float d, int e, int f, int g, int h);
+
+// Builds the reply pattern the link waits for (Protocol::FlagType). Types 0 and
+// 20 give an empty pattern.
+QByteArray makeFlag(int x, int type, int p3, int p4);
+
+// Header, the length byte, then the payload bytes.
+QByteArray packFrame(int len, const QByteArray &payload);
+
+QByteArray makeBlockReadFrame(int n);
+QByteArray makeReadFrame(int a, int b, int c);
+
+// Frequency step index 0..2855 for 20..20000 Hz; a frequency between two steps
+// falls to the lower step.
+int freqToIndex(int hz);
+int indexToFreq(int index);
+
+// Gain and Q wire forms. Products are taken in double from the stored float and
+// cut toward zero, never rounded to single precision first.
+int gainToByte(float db);
+float gainToTenths(float db);
+float byteToGain(int byte);
+float tenthsToGain(float tenths);
+float tenthsToGainDouble(double tenths);
+int qToByte(float q);
+float byteToQ(int byte);
+
+// Truncates toward zero; a value that is not a finite number gives 0 and one
+// beyond the int range gives the nearest int.
+int cutToInt(double value);
+
+// The checksum: the sum of the payload bytes modulo 256.
+char sum8(const QByteArray &bytes);
+
+#endif // CODEC_H

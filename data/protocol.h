@@ -1,0 +1,140 @@
+#ifndef PROTOCOL_H
+#define PROTOCOL_H
+
+// Every byte value of the processor's protocol: frame header, probe and
+// identification, groups, parameter numbers, reply markers and block lengths.
+// The codec (codec.h) builds frames from these; nothing else spells them out.
+
+#include <QByteArray>
+#include <array>
+
+// A5 71 38 32 36 34: the six bytes that open every request frame.
+extern const QByteArray frameHeader;
+
+namespace Protocol {
+
+// Written alone on a freshly opened port; the processor answers with at least
+// two bytes that begin with its identification.
+constexpr char linkProbeByte = 0x3F;
+constexpr char identification[2] = {0x56, 0x51};
+
+// Acknowledgements are 35 82 group parameter.
+constexpr char ackByte0 = 0x35;
+constexpr char ackByte1 = static_cast<char>(0x82);
+
+// Parameter block replies begin 10 n and are this long in all (n = 1..5).
+constexpr char blockMarker = 0x10;
+constexpr int blockCount = 5;
+constexpr std::array<int, blockCount> blockLengths = {90, 44, 43, 44, 32};
+inline int blockLength(int block) { return block >= 1 && block <= blockCount ? blockLengths[block - 1] : 0; }
+
+// The parameter image download replaces the length byte with these two bytes.
+constexpr char downloadTag0 = static_cast<char>(0xD5);
+constexpr char downloadTag1 = 0x13;
+constexpr int imageSize = 213;
+constexpr int modeReplySize = 4 + imageSize;   // 35 82 09 n, then the image
+constexpr int effectModeReplySize = 4 + 10;    // 35 82 04 1B, then ten settings
+
+// Groups.
+constexpr int groupLink = 0x01;
+constexpr int groupSystem = 0x08;
+constexpr int groupModes = 0x09;
+constexpr int groupDeviceSlots = 0x12;
+constexpr int groupImage = 0x13;
+
+// Channel index (0 music, 1 microphone, 2 effect, 3 centre, 4 subwoofer) to group.
+constexpr int channelCount = 5;
+constexpr std::array<int, channelCount> channelGroups = {0x02, 0x03, 0x04, 0x06, 0x07};
+// Equaliser reset and bypass parameter numbers of each channel's group.
+constexpr std::array<int, channelCount> eqResetParams = {0x04, 0x05, 0x18, 0x05, 0x07};
+constexpr std::array<int, channelCount> eqBypassParams = {0x05, 0x06, 0x19, 0x06, 0x08};
+constexpr int eqBandParam = 0x01;
+
+inline int channelGroup(int channel) { return channelGroups[channel]; }
+
+// makeFrame layout types.
+enum FrameType {
+    FrameReadRequest = -3,
+    FrameBlockRead = -2,
+    FramePair = -1,
+    FrameEqBand = 3,
+    FrameSaveSlot = 15,
+    FrameStoreDownload = 16,
+    FrameFixedMark = 17,
+    FrameParamByte = 19,
+    FrameParamWord = 20,
+    FrameParamOnly = 21,
+    FrameFourValues = 22,
+    FrameEffectByte = 23,
+    FrameRecall = 24,
+};
+
+// makeFlag pattern types as the senders use them.
+enum FlagType {
+    FlagBlock = -2,
+    FlagLink = -1,
+    FlagDownload = 16,
+    FlagParam = 19,
+    FlagFactoryReset = 21,
+    FlagEffectByte = 23,
+    FlagRecall = 24,
+};
+
+} // namespace Protocol
+
+// Group and parameter of one command of the processor.
+struct CommandAddress {
+    int group;
+    int param;
+};
+
+constexpr CommandAddress CmdLinkOnline{0x01, 0x7F};
+constexpr CommandAddress CmdLinkOffline{0x01, 0x00};
+constexpr CommandAddress CmdFactoryReset{0x08, 0xFF};
+constexpr CommandAddress CmdMusicPowerOnVolume{0x08, 0x01};
+constexpr CommandAddress CmdMusicMaxVolume{0x08, 0x02};
+constexpr CommandAddress CmdMicPowerOnVolume{0x08, 0x03};
+constexpr CommandAddress CmdMicMaxVolume{0x08, 0x04};
+constexpr CommandAddress CmdEffectPowerOnVolume{0x08, 0x05};
+constexpr CommandAddress CmdEffectMaxVolume{0x08, 0x06};
+constexpr CommandAddress CmdMusicKey{0x08, 0x0A};
+constexpr CommandAddress CmdMusicInput{0x08, 0x0B};
+constexpr CommandAddress CmdSystemMute{0x08, 0x0C};
+constexpr CommandAddress CmdPanelLock{0x08, 0x0D};
+constexpr CommandAddress CmdMusicOutLimit{0x02, 0x02};
+constexpr CommandAddress CmdMusicExciter{0x02, 0x03};
+constexpr CommandAddress CmdMusicVolume{0x02, 0x06};
+constexpr CommandAddress CmdMicHighPass{0x03, 0x02};
+constexpr CommandAddress CmdMicFeedbackSuppression{0x03, 0x03};
+constexpr CommandAddress CmdMicHCurve{0x03, 0x04};
+constexpr CommandAddress CmdMicVolume{0x03, 0x07};
+constexpr CommandAddress CmdReverbHighPass{0x04, 0x02};
+constexpr CommandAddress CmdReverbLowPass{0x04, 0x03};
+constexpr CommandAddress CmdEchoHighPass{0x04, 0x04};
+constexpr CommandAddress CmdEchoLowPass{0x04, 0x05};
+constexpr CommandAddress CmdEchoEchoParam{0x04, 0x06};   // + setting 0..7
+constexpr CommandAddress CmdEchoRevParam{0x04, 0x0E};    // + setting 0..9
+constexpr CommandAddress CmdEffectVolume{0x04, 0x1A};
+constexpr CommandAddress CmdEffectMode{0x04, 0x1B};
+constexpr CommandAddress CmdCentreMusicVolume{0x06, 0x02};
+constexpr CommandAddress CmdCentreMicVolume{0x06, 0x03};
+constexpr CommandAddress CmdCentreEffectIn{0x06, 0x04};
+constexpr CommandAddress CmdSubHighPass{0x07, 0x02};
+constexpr CommandAddress CmdSubLowPass{0x07, 0x03};
+constexpr CommandAddress CmdSubMicVolume{0x07, 0x04};
+constexpr CommandAddress CmdSubVolume{0x07, 0x05};
+constexpr CommandAddress CmdSubInvert{0x07, 0x06};
+constexpr CommandAddress CmdStoreDownload{0x13, 0xD5};
+
+// Values some commands carry.
+namespace Protocol {
+constexpr int switchOn = 0xFF;
+constexpr int switchOff = 0x00;
+constexpr int centreEffectOn = 0x47;
+constexpr int panelLocked = 0x00;
+constexpr int panelUnlocked = 0xFF;
+constexpr int effectModeEcho = 0;
+constexpr int effectModeReverb = 4;
+} // namespace Protocol
+
+#endif // PROTOCOL_H

@@ -1,0 +1,21 @@
+#ifndef SETTINGSFILE_H
+#define SETTINGSFILE_H
+
+// One text value under the group "config" of an INI settings file. Each call
+// opens the file afresh; nothing is cached.
+
+#include <QString>
+
+// The settings file that holds the interface language, relative to the
+// working directory.
+const QString userSettingsFile = QStringLiteral("./translations/user.ini");
+const QString languageKey = QStringLiteral("language");
+
+// Empties *value, then reads config/key. A missing file, group or key gives
+// empty text and true; an empty file name or key gives false.
+bool readConfig(const QString &file, const QString &key, QString *value);
+
+// Stores value under config/key; false for an empty file name or key.
+bool writeConfig(const QString &file, const QString &key, const QString &value);
+
+#endif // SETTINGSFILE_H

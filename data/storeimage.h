@@ -1,0 +1,45 @@
+#ifndef STOREIMAGE_H
+#define STOREIMAGE_H
+
+// The 213-byte parameter image: the equaliser bands and page parameters of the
+// five channels, as a parameter file holds them, a preset-mode reply carries
+// them from byte 4 and parameter blocks 1 to 4 carry slices of them from byte 2.
+
+#include <QByteArray>
+#include <QString>
+
+class QFileDevice;
+
+// Offsets of the slices that parameter blocks 1 to 4 carry.
+namespace StoreImage {
+constexpr int block1Start = 0;     // channels 0, 3, 4 with the music, centre, subwoofer values
+constexpr int block2Start = 88;    // channel 1 and the microphone values
+constexpr int block3Start = 130;   // channel 2 and the effect values
+constexpr int block4Start = 171;   // trailing zero area
+constexpr int parsedLength = 171;  // parseStore reads offsets 0..170
+}
+
+// The current store as an image of exactly 213 bytes.
+QByteArray serializeStore();
+
+// Writes every field of the image into the store. Bytes missing from a short
+// image read as 0.
+void parseStore(QByteArray image);
+
+// Header, D5 13, then the image of the current store.
+QByteArray makeStoreAllFrame();
+
+// Opens a parameter file. For a save (removeFirst) the file is a QSaveFile
+// opened for writing: the old file stays until commit() replaces it. For a load
+// it is a QFile opened read-only. The caller owns the object; check isOpen().
+QFileDevice *openDataFile(const QString &fileName, bool removeFirst);
+
+// Saves an image; the old file is kept when anything fails. On failure returns
+// false with a reason in *error.
+bool writeDataFile(const QString &fileName, const QByteArray &image, QString *error);
+
+// Loads an image; refuses a file that is not exactly 213 bytes before reading
+// it. On failure returns false with a reason in *error and leaves *image as it was.
+bool readDataFile(const QString &fileName, QByteArray *image, QString *error);
+
+#endif // STOREIMAGE_H
