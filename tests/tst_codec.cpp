@@ -1,0 +1,201 @@
+// Frames, reply patterns and wire forms, byte for byte.
+
+#include "data/alldata.h"
+#include "data/codec.h"
+#include "data/protocol.h"
+
+#include <QtTest>
+
+using namespace Protocol;
+
+class TestCodec : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void freqIndex_data();
+    void freqIndex();
+    void valueBytes_data();
+    void valueBytes();
+    void frames_data();
+    void frames();
+    void flags_data();
+    void flags();
+    void blockFlagsCarryTheBlockLength();
+    void downloadFrame();
+    void nonFiniteValuesGiveZero();
+};
+
+void TestCodec::freqIndex_data()
+{
+    QTest::addColumn<int>("hz");
+    QTest::addColumn<int>("index");
+    QTest::addColumn<int>("lowerStep");
+    QTest::newRow("20") << 20 << 0 << 20;
+    QTest::newRow("150") << 150 << 130 << 150;
+    QTest::newRow("151 falls to 150") << 151 << 130 << 150;
+    QTest::newRow("152") << 152 << 131 << 152;
+    QTest::newRow("500") << 500 << 305 << 500;
+    QTest::newRow("1000") << 1000 << 471 << 998;
+    QTest::newRow("1400") << 1400 << 605 << 1400;
+    QTest::newRow("4000") << 4000 << 1255 << 4000;
+    QTest::newRow("4009 falls to 4000") << 4009 << 1255 << 4000;
+    QTest::newRow("20000") << 20000 << 2855 << 20000;
+}
+
+void TestCodec::freqIndex()
+{
+    QFETCH(int, hz);
+    QFETCH(int, index);
+    QFETCH(int, lowerStep);
+    QCOMPARE(freqToIndex(hz), index);
+    QCOMPARE(indexToFreq(index), lowerStep);
+}
+
+void TestCodec::valueBytes_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<float>("value");
+    QTest::addColumn<int>("byte");
+    QTest::newRow("Q 2.3 cut, not rounded") << "q" << 2.3f << 22;
+    QTest::newRow("Q 0.7") << "q" << 0.7f << 6;
+    QTest::newRow("Q 1.0") << "q" << 1.0f << 10;
+    QTest::newRow("Q 15") << "q" << 15.0f << 150;
+    QTest::newRow("gain -12") << "gain" << -12.0f << 0;
+    QTest::newRow("gain -0.2 cut, not rounded") << "gain" << -0.2f << 117;
+    QTest::newRow("gain 0") << "gain" << 0.0f << 120;
+    QTest::newRow("gain 1.4") << "gain" << 1.4f << 133;
+    QTest::newRow("gain +12") << "gain" << 12.0f << 240;
+}
+
+void TestCodec::valueBytes()
+{
+    QFETCH(QString, kind);
+    QFETCH(float, value);
+    QFETCH(int, byte);
+    QCOMPARE(kind == "q" ? qToByte(value) : gainToByte(value), byte);
+    // The band frame carries the same bytes (Q at payload 3, gain at payload 4).
+    const QByteArray frame = makeFrame(FrameEqBand, 0x02, 0, kind == "q" ? value : 0.0f,
+                                       kind == "gain" ? value : 0.0f, 1000, -1, -1, -1);
+    QCOMPARE(static_cast<unsigned char>(frame.at(kind == "q" ? 10 : 11)), static_cast<unsigned>(byte));
+}
+
+void TestCodec::frames_data()
+{
+    QTest::addColumn<QByteArray>("frame");
+    QTest::addColumn<QByteArray>("expected");
+    QTest::newRow("mic low cut index 17") << makeFrame(FrameParamByte, 0x03, 0x02, 17, -1, -1, -1, -1, -1)
+                                          << QByteArray::fromHex("A57138323634 04 03021116");
+    QTest::newRow("band 0 of group 2, checksum wraps")
+        << makeFrame(FrameEqBand, 0x02, 0, 1.0f, 0.0f, 1000, -1, -1, -1)
+        << QByteArray::fromHex("A57138323634 08 0201000A7801D75D");
+    QTest::newRow("word 1400") << makeFrame(FrameParamWord, 0x04, 0x03, 1400, -1, -1, -1, -1, -1)
+                               << QByteArray::fromHex("A57138323634 05 0403057884");
+    QTest::newRow("word 472") << makeFrame(FrameParamWord, 0x04, 0x02, 472, -1, -1, -1, -1, -1)
+                              << QByteArray::fromHex("A57138323634 05 040201D8DF");
+    QTest::newRow("factory reset") << makeFrame(FrameParamOnly, 0x08, 0xFF, -1, -1, -1, -1, -1, -1)
+                                   << QByteArray::fromHex("A57138323634 03 08FF07");
+    QTest::newRow("block read 3") << makeBlockReadFrame(3) << QByteArray::fromHex("A57138323634 05 0000100308");
+    QTest::newRow("block read via makeFrame") << makeFrame(FrameBlockRead, 5, -1, -1, -1, -1, -1, -1, -1)
+                                              << QByteArray::fromHex("A57138323634 05 0000100508");
+    QTest::newRow("read frame") << makeReadFrame(0x11, 0x02, 0x04) << QByteArray::fromHex("A57138323634 05 1102100408");
+    QTest::newRow("read request") << makeFrame(FrameReadRequest, 0x04, 0x02, -1, -1, -1, -1, -1, -1)
+                                  << QByteArray::fromHex("A57138323634 05 1102100408");
+    QTest::newRow("online") << makeFrame(FramePair, 0x01, 0x7F, -1, -1, -1, -1, -1, -1)
+                            << QByteArray::fromHex("A57138323634 02 017F");
+    QTest::newRow("mode recall 5") << makeFrame(FrameRecall, 0x09, 5, 1, -1, -1, -1, -1, -1)
+                                   << QByteArray::fromHex("A57138323634 05 0905100108");
+    QTest::newRow("effect mode reverb") << makeFrame(FrameEffectByte, 0x1B, 4, -1, -1, -1, -1, -1, -1)
+                                        << QByteArray::fromHex("A57138323634 04 041B0423");
+    QTest::newRow("byte value keeps low 8 bits") << makeFrame(FrameParamByte, 0x07, 0x06, -1, -1, -1, -1, -1, -1)
+                                                 << QByteArray::fromHex("A57138323634 04 0706FF0C");
+    QTest::newRow("fixed param type 5") << makeFrame(5, 0x02, 0x33, -1, -1, -1, -1, -1, -1)
+                                        << QByteArray::fromHex("A57138323634 04 0205333A");
+    QTest::newRow("fixed freq type 4") << makeFrame(4, 0x02, 1000, -1, -1, -1, -1, -1, -1)
+                                       << QByteArray::fromHex("A57138323634 05 020401D7DE");
+    QTest::newRow("fixed triple") << makeFrame(12, 0x02, -1, -1, -1, -1, 1, 2, 3)
+                                  << QByteArray::fromHex("A57138323634 07 020C0100020314");
+    QTest::newRow("save slot") << makeFrame(FrameSaveSlot, 3, -1, -1, -1, -1, -1, -1, -1)
+                               << QByteArray::fromHex("A57138323634 02 1203");
+    QTest::newRow("fixed mark") << makeFrame(FrameFixedMark, 0x02, -1, -1, -1, -1, -1, -1, -1)
+                                << QByteArray::fromHex("A57138323634 04 020F7F90");
+    QTest::newRow("type 18") << makeFrame(18, 0x03, 0x09, -1, -1, -1, -1, -1, -1)
+                             << QByteArray::fromHex("A57138323634 04 0302090E");
+    QTest::newRow("four values") << makeFrame(FrameFourValues, 1, 2, 3.9f, 4.2f, 5, 6, -1, -1)
+                                 << QByteArray::fromHex("A57138323634 07 01020304050615");
+    QTest::newRow("type 0 is empty") << makeFrame(0, 1, 2, 3, 4, 5, 6, 7, 8) << QByteArray();
+    QTest::newRow("type 25 is empty") << makeFrame(25, 1, 2, 3, 4, 5, 6, 7, 8) << QByteArray();
+    QTest::newRow("type -4 is empty") << makeFrame(-4, 1, 2, 3, 4, 5, 6, 7, 8) << QByteArray();
+}
+
+void TestCodec::frames()
+{
+    QFETCH(QByteArray, frame);
+    QFETCH(QByteArray, expected);
+    QCOMPARE(frame.toHex(' '), expected.toHex(' '));
+}
+
+void TestCodec::flags_data()
+{
+    QTest::addColumn<QByteArray>("flag");
+    QTest::addColumn<QByteArray>("expected");
+    QTest::newRow("param") << makeFlag(-1, FlagParam, 0x03, 0x02) << QByteArray::fromHex("35820302");
+    QTest::newRow("link") << makeFlag(0x01, FlagLink, 0x7F, -1) << QByteArray::fromHex("3582017F");
+    QTest::newRow("factory reset") << makeFlag(-1, FlagFactoryReset, -1, -1) << QByteArray::fromHex("358208FF");
+    QTest::newRow("download") << makeFlag(-1, FlagDownload, -1, -1) << QByteArray::fromHex("358213D5");
+    QTest::newRow("type 1") << makeFlag(0x02, 1, -1, -1) << QByteArray::fromHex("35820201");
+    QTest::newRow("type 2") << makeFlag(0x02, 2, -1, -1) << QByteArray::fromHex("35820202");
+    QTest::newRow("type 18") << makeFlag(0x02, 18, -1, -1) << QByteArray::fromHex("35820202");
+    QTest::newRow("type 3 band") << makeFlag(-1, 3, 0x06, -1) << QByteArray::fromHex("35820601");
+    QTest::newRow("type 9") << makeFlag(0x02, 9, -1, -1) << QByteArray::fromHex("35820209");
+    QTest::newRow("type 15") << makeFlag(-1, 15, 4, -1) << QByteArray::fromHex("35821204");
+    QTest::newRow("type 17") << makeFlag(0x07, 17, -1, -1) << QByteArray::fromHex("3582070F");
+    QTest::newRow("effect byte") << makeFlag(-1, FlagEffectByte, 0x04, 0x1B) << QByteArray::fromHex("3582041B");
+    QTest::newRow("recall") << makeFlag(-1, FlagRecall, 0x09, 6) << QByteArray::fromHex("35820906");
+    QTest::newRow("type 0 empty") << makeFlag(1, 0, 2, 3) << QByteArray();
+    QTest::newRow("type 20 empty") << makeFlag(1, 20, 2, 3) << QByteArray();
+    QTest::newRow("block of unknown number") << makeFlag(7, FlagBlock, -1, -1) << QByteArray::fromHex("1007");
+}
+
+void TestCodec::flags()
+{
+    QFETCH(QByteArray, flag);
+    QFETCH(QByteArray, expected);
+    QCOMPARE(flag.toHex(' '), expected.toHex(' '));
+}
+
+void TestCodec::blockFlagsCarryTheBlockLength()
+{
+    const QList<int> lengths = {90, 44, 43, 44, 32};
+    for (int block = 1; block <= 5; ++block) {
+        for (int type : {-3, -2}) {
+            const QByteArray flag = makeFlag(block, type, -1, -1);
+            QCOMPARE(flag.size(), lengths[block - 1]);
+            QCOMPARE(flag.left(2), QByteArray::fromHex("10") + char(block));
+            QCOMPARE(flag.mid(2), QByteArray(flag.size() - 2, 0x01));
+        }
+    }
+}
+
+void TestCodec::downloadFrame()
+{
+    loadedFileData = QByteArray(213, 0x5A);
+    const QByteArray frame = makeFrame(FrameStoreDownload, -1, -1, -1, -1, -1, -1, -1, -1);
+    QCOMPARE(frame.size(), 221);
+    QCOMPARE(frame.left(8), QByteArray::fromHex("A57138323634D513"));
+    QCOMPARE(frame.mid(8), loadedFileData);
+    loadedFileData.clear();
+}
+
+void TestCodec::nonFiniteValuesGiveZero()
+{
+    QCOMPARE(qToByte(std::numeric_limits<float>::quiet_NaN()), 0);
+    QCOMPARE(gainToByte(std::numeric_limits<float>::infinity()), 0);
+    QCOMPARE(cutToInt(1e12), std::numeric_limits<int>::max());
+    QCOMPARE(cutToInt(-2.9), -2);
+    QCOMPARE(byteToGain(117), -0.3f);
+    QCOMPARE(tenthsToGain(gainToTenths(1.4f)), 1.4f);
+}
+
+QTEST_APPLESS_MAIN(TestCodec)
+#include "tst_codec.moc"

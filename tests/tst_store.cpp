@@ -1,0 +1,423 @@
+// The parameter store's defaults and reset, the 213-byte image, the parameter
+// file, the settings file and the signal-mapper wiring.
+
+#include "data/alldata.h"
+#include "data/codec.h"
+#include "data/mapconnector.h"
+#include "data/settingsfile.h"
+#include "data/storeimage.h"
+
+#include <QPushButton>
+#include <QSignalMapper>
+#include <QTemporaryDir>
+#include <QtTest>
+
+class TestStore : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+
+    void startupRecords_data();
+    void startupRecords();
+    void startupScalars();
+    void buttonStyles();
+    void resetBandFreqs_data();
+    void resetBandFreqs();
+    void resetOfCurrentChannel();
+
+    void startupImageLayout();
+    void imageEncodings_data();
+    void imageEncodings();
+    void imageRoundTrip();
+    void parseLeavesFieldsOutsideTheImage();
+    void parseShortImageReadsZeros();
+    void storeAllFrame();
+
+    void saveReplacesFileAtomically();
+    void failedSaveIsReported();
+    void loadRefusesWrongSize_data();
+    void loadRefusesWrongSize();
+
+    void settingsFile();
+    void mapConnectorMapsIndex();
+};
+
+static QVector<float> bands(const EqChannelData &record, int count)
+{
+    return QVector<float>(record.freq, record.freq + count);
+}
+
+void TestStore::init()
+{
+    initAllData();
+}
+
+void TestStore::startupRecords_data()
+{
+    QTest::addColumn<int>("channel");
+    QTest::addColumn<QVector<float>>("freqs");
+    QTest::addColumn<int>("bandCount");
+    const QVector<float> upper = {200, 250, 315, 400, 500, 630, 800, 1000, 1250, 1600, 2000,
+                                  2500, 3150, 4000, 5000, 6300, 8000, 10000, 12500, 16000, 20000};
+    const QVector<float> music = QVector<float>{57, 134, 400, 1000, 2500, 6300, 16000, 6300, 10000, 16000} + upper;
+    const QVector<float> effect = QVector<float>{100, 1001, 6300, 400, 629, 1001, 2500, 6300, 10000, 16000} + upper;
+    const QVector<float> sub = QVector<float>{63, 120, 250, 400, 629, 1001, 2500, 6300, 10000, 16000} + upper;
+    QTest::newRow("music") << 0 << music << 7;
+    QTest::newRow("microphone") << 1 << music << 7;
+    QTest::newRow("effect") << 2 << effect << 3;
+    QTest::newRow("centre") << 3 << effect << 3;
+    QTest::newRow("subwoofer") << 4 << sub << 3;
+}
+
+void TestStore::startupRecords()
+{
+    QFETCH(int, channel);
+    QFETCH(QVector<float>, freqs);
+    QFETCH(int, bandCount);
+    const EqChannelData &r = channelRecords[channel];
+    QCOMPARE(bands(r, 31), freqs);
+    QCOMPARE(r.bandCount, bandCount);
+    for (int band = 0; band < 31; ++band) {
+        QCOMPARE(r.gain[band], 0.0f);
+        QCOMPARE(r.q[band], 1.0f);
+    }
+    QCOMPARE(r.hpfFreq, 50.0f);
+    QCOMPARE(r.lpfFreq, 20000.0f);
+    QCOMPARE(r.hpfOn, 1);
+    QCOMPARE(r.lpfOn, 0);
+    QCOMPARE(QByteArray(reinterpret_cast<const char *>(r.markerFlags), 4), QByteArray(4, 1));
+    QCOMPARE(r.channel, channel);
+    QCOMPARE(r.bypass, 0);
+    QCOMPARE(r.eqType, 127);
+}
+
+void TestStore::startupScalars()
+{
+    QCOMPARE(musicMaxVolume, 80);
+    QCOMPARE(micMaxVolume, 80);
+    QCOMPARE(effectMaxVolume, 80);
+    QCOMPARE(panelLock, 255);
+    QCOMPARE(currentMode, 1);
+    QCOMPARE(spareSystemValue4, 1);
+    QCOMPARE(musicInput, 1);
+    QCOMPARE(musicKey, 5);
+    QCOMPARE(micHighPassIndex, 10);
+    QCOMPARE(subHighPassIndex, 10);
+    QCOMPARE(subLowPassIndex, 255);
+    QCOMPARE(windowState, 3);
+    QCOMPARE(devicePort, QString("8080"));
+    QVERIFY(!deviceAddress.isEmpty());
+    for (Chartview *chart : charts)
+        QVERIFY(!chart);
+}
+
+void TestStore::buttonStyles()
+{
+    QVERIFY(normalButtonStyle.startsWith("QPushButton {border: 1px solid #0097FB;"));
+    QVERIFY(normalButtonStyle.contains("color:#1E1E1E;}           QPushButton:hover{"));
+    QVERIFY(normalButtonStyle.endsWith("border-radius:3px;color:#141414;}"));
+    QVERIFY(selectedButtonStyle.startsWith("QPushButton {border: 1px solid #FA8C00;"));
+    QVERIFY(selectedButtonStyle.contains("color:#1E1E1E;}   QPushButton:hover{"));
+    QCOMPARE(normalButtonStyle.size(), 528);
+    QCOMPARE(selectedButtonStyle.size(), 370);
+}
+
+void TestStore::resetBandFreqs_data()
+{
+    QTest::addColumn<int>("channel");
+    QTest::addColumn<int>("bandCount");
+    QTest::addColumn<QVector<float>>("freqs");
+    QTest::newRow("subwoofer, 3 bands") << 4 << 3
+        << QVector<float>{63, 120, 250, 400, 630, 1000, 2500, 111, 111, 111};
+    QTest::newRow("effect, 3 bands") << 2 << 3
+        << QVector<float>{100, 1001, 6300, 400, 630, 1000, 2500, 111, 111, 111};
+    QTest::newRow("music, 7 bands") << 0 << 7
+        << QVector<float>{57, 134, 400, 1000, 2500, 6300, 16000, 111, 111, 111};
+    QTest::newRow("centre, 10 bands") << 3 << 10
+        << QVector<float>{100, 1001, 6300, 400, 630, 1000, 2500, 6300, 10000, 16000};
+}
+
+void TestStore::resetBandFreqs()
+{
+    QFETCH(int, channel);
+    QFETCH(int, bandCount);
+    QFETCH(QVector<float>, freqs);
+    EqChannelData &r = channelRecords[channel];
+    r.bandCount = bandCount;
+    for (int band = 0; band < 31; ++band) {
+        r.freq[band] = 111;
+        r.gain[band] = 3;
+        r.q[band] = 5;
+    }
+    ::resetBandFreqs(channel);
+    QCOMPARE(bands(r, 10), freqs);
+    for (int band = 0; band < 31; ++band) {
+        QCOMPARE(r.gain[band], band < bandCount ? 0.0f : 3.0f);
+        QCOMPARE(r.q[band], band < bandCount ? 1.0f : 5.0f);
+    }
+    QCOMPARE(r.freq[10], 111.0f);
+}
+
+void TestStore::resetOfCurrentChannel()
+{
+    currentChannel = 1;
+    channelRecords[1].gain[0] = 6;
+    channelRecords[0].gain[0] = 6;
+    ::resetBandFreqs(-1);
+    QCOMPARE(channelRecords[1].gain[0], 0.0f);
+    QCOMPARE(channelRecords[0].gain[0], 6.0f);
+    currentChannel = 0;
+}
+
+void TestStore::startupImageLayout()
+{
+    // Reset the page values the other cases change.
+    musicOutLimit = centreMusicVolume = centreMicVolume = centreEffectIn = 0;
+    subVolume = subMicVolume = subInvert = micHCurve = effectMode = 0;
+    echoHighPassIndex = echoLowPass = reverbHighPassIndex = reverbLowPass = 0;
+    micHighPassIndex = subHighPassIndex = 10;
+    subLowPassIndex = 255;
+    std::fill(std::begin(echoRevParams), std::end(echoRevParams), 0);
+
+    const QByteArray image = serializeStore();
+    QCOMPARE(image.size(), 213);
+    auto at = [&](int offset) { return static_cast<unsigned char>(image.at(offset)); };
+    auto word = [&](int offset) { return at(offset) * 256 + at(offset + 1); };
+
+    // Gain and Q areas of the five records: offset, band count.
+    const QList<QPair<int, int>> bandAreas = {{0, 10}, {57, 3}, {71, 3}, {88, 10}, {130, 3}};
+    for (const auto &area : bandAreas) {
+        for (int band = 0; band < area.second; ++band) {
+            QCOMPARE(at(area.first + band), 120u);
+            QCOMPARE(at(area.first + area.second + band), 10u);
+        }
+    }
+    // Frequency words: 57 Hz is index 37, 16000 Hz index 2455.
+    QCOMPARE(word(20), 37);
+    QCOMPARE(word(20 + 2 * 6), 2455);
+    QCOMPARE(word(63), freqToIndex(100));
+    QCOMPARE(word(77), freqToIndex(63));
+    QCOMPARE(word(108), 37);
+    QCOMPARE(word(136 + 4), freqToIndex(6300));
+    QCOMPARE(at(69), 10u);
+    QCOMPARE(at(70), 255u);
+    QCOMPARE(at(128), 10u);
+    for (int offset : {40, 54, 55, 56, 83, 84, 85, 129, 170})
+        QCOMPARE(at(offset), 0u);
+    for (int offset = 41; offset <= 53; ++offset)
+        QCOMPARE(at(offset), 0u);
+    QCOMPARE(at(86), 0u);
+    QCOMPARE(at(87), 0u);
+    for (int offset = 142; offset < 213; ++offset)
+        QCOMPARE(at(offset), 0u);
+}
+
+void TestStore::imageEncodings_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<float>("value");
+    QTest::addColumn<int>("offset");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::newRow("gain -12") << "gain" << -12.0f << 0 << QByteArray::fromHex("00");
+    QTest::newRow("gain +12") << "gain" << 12.0f << 0 << QByteArray::fromHex("F0");
+    QTest::newRow("gain -0.2") << "gain" << -0.2f << 0 << QByteArray::fromHex("75");
+    QTest::newRow("q 15") << "q" << 15.0f << 10 << QByteArray::fromHex("96");
+    QTest::newRow("q 2.3") << "q" << 2.3f << 10 << QByteArray::fromHex("16");
+    QTest::newRow("freq 57") << "freq" << 57.0f << 20 << QByteArray::fromHex("0025");
+    QTest::newRow("freq 16000") << "freq" << 16000.0f << 20 << QByteArray::fromHex("0997");
+    QTest::newRow("sub invert -1") << "subInvert" << -1.0f << 85 << QByteArray::fromHex("FF");
+    QTest::newRow("echo low pass 1400") << "echoLowPass" << 1400.0f << 164 << QByteArray::fromHex("0578");
+    QTest::newRow("reverb high pass 472") << "reverbHighPassIndex" << 472.0f << 166 << QByteArray::fromHex("01D8");
+    QTest::newRow("effect mode 4") << "effectMode" << 4.0f << 170 << QByteArray::fromHex("04");
+}
+
+void TestStore::imageEncodings()
+{
+    QFETCH(QString, field);
+    QFETCH(float, value);
+    QFETCH(int, offset);
+    QFETCH(QByteArray, bytes);
+    if (field == "gain")
+        channelRecords[0].gain[0] = value;
+    else if (field == "q")
+        channelRecords[0].q[0] = value;
+    else if (field == "freq")
+        channelRecords[0].freq[0] = value;
+    else if (field == "subInvert")
+        subInvert = int(value);
+    else if (field == "echoLowPass")
+        echoLowPass = int(value);
+    else if (field == "reverbHighPassIndex")
+        reverbHighPassIndex = int(value);
+    else if (field == "effectMode")
+        effectMode = int(value);
+    QCOMPARE(serializeStore().mid(offset, bytes.size()).toHex(), bytes.toHex());
+    subInvert = echoLowPass = reverbHighPassIndex = effectMode = 0;
+}
+
+void TestStore::imageRoundTrip()
+{
+    channelRecords[0].gain[0] = -0.2f;
+    channelRecords[1].q[9] = 2.3f;
+    channelRecords[4].freq[2] = 151.0f;
+    subInvert = -1;
+    echoRevParams[9] = 33;
+    reverbLowPass = 1400;
+    const QByteArray image = serializeStore();
+
+    initAllData();
+    subInvert = 0;
+    echoRevParams[9] = 0;
+    reverbLowPass = 0;
+    parseStore(image);
+    QCOMPARE(channelRecords[0].gain[0], -0.3f);
+    QCOMPARE(channelRecords[1].q[9], 2.2f);
+    QCOMPARE(channelRecords[4].freq[2], 150.0f);
+    QCOMPARE(subInvert, 255);
+    QCOMPARE(echoRevParams[9], 33);
+    QCOMPARE(reverbLowPass, 1400);
+    QCOMPARE(serializeStore().mid(1), image.mid(1));
+    subInvert = 0;
+    echoRevParams[9] = 0;
+    reverbLowPass = 0;
+}
+
+void TestStore::parseLeavesFieldsOutsideTheImage()
+{
+    channelRecords[0].bandCount = 10;
+    channelRecords[0].bypass = 255;
+    channelRecords[0].eqType = 0;
+    channelRecords[0].freq[10] = 777;
+    channelRecords[2].gain[3] = 5;
+    musicVolume = 44;
+    QByteArray image(213, 0);
+    parseStore(image);
+    QCOMPARE(channelRecords[0].bandCount, 10);
+    QCOMPARE(channelRecords[0].bypass, 255);
+    QCOMPARE(channelRecords[0].eqType, 0);
+    QCOMPARE(channelRecords[0].freq[10], 777.0f);
+    QCOMPARE(channelRecords[2].gain[3], 5.0f);
+    QCOMPARE(channelRecords[0].gain[0], -12.0f);
+    QCOMPARE(channelRecords[0].freq[0], 20.0f);
+    QCOMPARE(musicVolume, 44);
+    musicVolume = 0;
+}
+
+void TestStore::parseShortImageReadsZeros()
+{
+    const QByteArray full = serializeStore();
+    effectMode = 4;
+    echoRevParams[0] = 9;
+    parseStore(full.left(100));
+    QCOMPARE(effectMode, 0);
+    QCOMPARE(echoRevParams[0], 0);
+    QCOMPARE(channelRecords[0].gain[0], 0.0f);   // within the 100 bytes
+    QCOMPARE(channelRecords[2].gain[0], -12.0f); // beyond them: byte 0
+    parseStore(QByteArray());
+    QCOMPARE(channelRecords[0].q[0], 0.0f);
+}
+
+void TestStore::storeAllFrame()
+{
+    const QByteArray frame = makeStoreAllFrame();
+    QCOMPARE(frame.size(), 221);
+    QCOMPARE(frame.left(8).toHex(), QByteArray("a57138323634d513"));
+    QCOMPARE(frame.mid(8), serializeStore());
+}
+
+void TestStore::saveReplacesFileAtomically()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("data.tk");
+    {
+        QFile old(path);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write(QByteArray(500, 'x'));
+    }
+    QString error;
+    const QByteArray image = serializeStore();
+    QVERIFY2(writeDataFile(path, image, &error), qPrintable(error));
+    QFile saved(path);
+    QVERIFY(saved.open(QIODevice::ReadOnly));
+    QCOMPARE(saved.readAll(), image);
+
+    QByteArray loaded;
+    QVERIFY2(readDataFile(path, &loaded, &error), qPrintable(error));
+    QCOMPARE(loaded, image);
+}
+
+void TestStore::failedSaveIsReported()
+{
+    QTemporaryDir dir;
+    QString error;
+    QVERIFY(!writeDataFile(dir.filePath("missing/folder/data.tk"), serializeStore(), &error));
+    QVERIFY(!error.isEmpty());
+}
+
+void TestStore::loadRefusesWrongSize_data()
+{
+    QTest::addColumn<int>("size");
+    QTest::newRow("empty") << 0;
+    QTest::newRow("one short") << 212;
+    QTest::newRow("one long") << 214;
+}
+
+void TestStore::loadRefusesWrongSize()
+{
+    QFETCH(int, size);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("data.tk");
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray(size, 'x'));
+    file.close();
+
+    QByteArray image("untouched");
+    QString error;
+    QVERIFY(!readDataFile(path, &image, &error));
+    QVERIFY(error.contains(QString::number(size)));
+    QCOMPARE(image, QByteArray("untouched"));
+    QCOMPARE(QFileInfo(path).size(), qint64(size));
+    QVERIFY(!readDataFile(dir.filePath("none.tk"), &image, &error));
+}
+
+void TestStore::settingsFile()
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath("translations/user.ini");
+    QString value = "stale";
+    QVERIFY(readConfig(file, languageKey, &value));
+    QCOMPARE(value, QString());
+
+    QVERIFY(writeConfig(file, languageKey, "1"));
+    QVERIFY(writeConfig(file, "other", "x"));
+    QVERIFY(readConfig(file, languageKey, &value));
+    QCOMPARE(value, QString("1"));
+    QSettings raw(file, QSettings::IniFormat);
+    QCOMPARE(raw.value("config/language").toString(), QString("1"));
+    QCOMPARE(raw.value("config/other").toString(), QString("x"));
+
+    value = "stale";
+    QVERIFY(!readConfig(QString(), languageKey, &value));
+    QCOMPARE(value, QString());
+    QVERIFY(!readConfig(file, QString(), &value));
+    QVERIFY(!writeConfig(QString(), languageKey, "1"));
+    QVERIFY(!writeConfig(file, QString(), "1"));
+}
+
+void TestStore::mapConnectorMapsIndex()
+{
+    QPushButton buttons[3];
+    QSignalMapper mapper;
+    for (int i = 0; i < 3; ++i)
+        mapConnector.connectClicked(&buttons[i], &mapper, i);
+    QSignalSpy mapped(&mapper, SIGNAL(mapped(int)));
+    buttons[1].click();
+    QCOMPARE(mapped.count(), 1);
+    QCOMPARE(mapped.at(0).at(0).toInt(), 1);
+}
+
+QTEST_MAIN(TestStore)
+#include "tst_store.moc"
