@@ -127,7 +127,7 @@ def speaker():
 
 
 def muted_speaker():
-    cx, cy, arm = 768, CENTRE_Y, 150
+    cx, cy, arm = 756, CENTRE_Y, 164
     cross = [bar(cx - arm, cy - arm, cx + arm, cy + arm, STROKE + 8),
              bar(cx - arm, cy + arm, cx + arm, cy - arm, STROKE + 8)]
     return build_glyph([speaker_body()] + cross)
@@ -184,9 +184,15 @@ GLYPHS = [
 ]
 
 
+# A word space of ordinary width. Besides spacing the captions that follow the
+# glyphs, its narrower advance keeps font matchers from taking this for a
+# monospaced font, which would give the captions a typewriter fallback face.
+SPACE_ADVANCE = 288
+
+
 def main():
-    order = [".notdef"] + [name for _, name, _ in GLYPHS]
-    glyphs = {".notdef": notdef()}
+    order = [".notdef", "space"] + [name for _, name, _ in GLYPHS]
+    glyphs = {".notdef": notdef(), "space": TTGlyphPen(None).glyph()}
     glyphs.update({name: make() for _, name, make in GLYPHS})
 
     fb = FontBuilder(EM, isTTF=True)
@@ -195,14 +201,16 @@ def main():
     stamp = 3_850_000_000
     fb.setupHead(unitsPerEm=EM, created=stamp, modified=stamp)
     fb.setupGlyphOrder(order)
-    fb.setupCharacterMap({code: name for code, name, _ in GLYPHS})
+    cmap = {code: name for code, name, _ in GLYPHS}
+    cmap[0x20] = "space"
+    fb.setupCharacterMap(cmap)
     fb.setupGlyf(glyphs)
     glyf = fb.font["glyf"]
     metrics = {}
     for name in order:
         glyph = glyf[name]
         glyph.recalcBounds(glyf)
-        advance = 768 if name == ".notdef" else EM
+        advance = {".notdef": 768, "space": SPACE_ADVANCE}.get(name, EM)
         metrics[name] = (advance, getattr(glyph, "xMin", 0))
     fb.setupHorizontalMetrics(metrics)
     fb.setupHorizontalHeader(ascent=ASCENT, descent=DESCENT)

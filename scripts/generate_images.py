@@ -217,9 +217,10 @@ def glyph_restore(d):
 
 
 def glyph_close(d):
-    width = round(1.3 * SCALE)
-    d.line(Canvas.s(5.3, 2.3, 14.7, 11.7), fill=255, width=width)
-    d.line(Canvas.s(5.3, 11.7, 14.7, 2.3), fill=255, width=width)
+    # Two one-pixel diagonals, stepped like the other glyphs' edges.
+    for i in range(10):
+        pixel_rect(d, 5 + i, 2 + i, 5 + i, 2 + i, 255)
+        pixel_rect(d, 14 - i, 2 + i, 14 - i, 2 + i, 255)
 
 
 # Window logo: a blue tile with white level bars; every size drawn on its own.
