@@ -1,0 +1,144 @@
+#include "widgets/animationbutton.h"
+
+#include <QEvent>
+#include <QPainter>
+#include <QPropertyAnimation>
+
+namespace {
+const int zoomPixels = 25;
+const int zoomStepPixels = 5;
+const int zoomDurationMs = 200;
+const int captionHeight = 20;
+const int imageLift = 10;
+}
+
+AnimationButton::AnimationButton(QWidget *parent)
+    : QWidget(parent),
+      entered(true),
+      left(false),
+      baseWidth(0),
+      baseHeight(0),
+      fullWidth(0),
+      fullHeight(0),
+      enterAnimation(nullptr),
+      leaveAnimation(nullptr),
+      drawnWidth(0),
+      drawnHeight(0),
+      cacheValid(false)
+{
+    enterAnimation = makeTicker(SLOT(enterImageChanged(QVariant)));
+    leaveAnimation = makeTicker(SLOT(leaveImageChanged(QVariant)));
+}
+
+AnimationButton::~AnimationButton()
+{
+    delete enterAnimation;
+    delete leaveAnimation;
+}
+
+// The animations only tick the values 0..5 over 200 ms; the property they
+// nominally drive plays no part.
+QPropertyAnimation *AnimationButton::makeTicker(const char *slot)
+{
+    QPropertyAnimation *animation = new QPropertyAnimation(this, QByteArray());
+    animation->setStartValue(0);
+    animation->setEndValue(zoomPixels / zoomStepPixels);
+    animation->setDuration(zoomDurationMs);
+    connect(animation, SIGNAL(valueChanged(QVariant)), this, slot);
+    return animation;
+}
+
+void AnimationButton::setText(QString text)
+{
+    this->text = text;
+    cacheValid = false;
+    update();
+}
+
+void AnimationButton::setImage(QString image)
+{
+    this->image = image;
+    source = QPixmap(image);
+    fullWidth = baseWidth = source.width();
+    fullHeight = baseHeight = source.height();
+    setDrawnSize(source.width() - zoomPixels, source.height() - zoomPixels);
+}
+
+void AnimationButton::setDrawnSize(int w, int h)
+{
+    drawnWidth = w;
+    drawnHeight = h;
+    cacheValid = false;
+    update();
+}
+
+void AnimationButton::enterImageChanged(QVariant index)
+{
+    const int v = index.toInt();
+    setDrawnSize(baseWidth + zoomStepPixels * v, baseHeight + zoomStepPixels * v);
+}
+
+void AnimationButton::leaveImageChanged(QVariant index)
+{
+    const int v = index.toInt();
+    setDrawnSize(baseWidth - zoomStepPixels * v, baseHeight - zoomStepPixels * v);
+}
+
+void AnimationButton::enterEvent(QEvent *event)
+{
+    baseWidth -= zoomPixels;
+    baseHeight -= zoomPixels;
+    entered = true;
+    left = false;
+    enterAnimation->start();
+    QWidget::enterEvent(event);
+}
+
+void AnimationButton::leaveEvent(QEvent *event)
+{
+    entered = false;
+    left = true;
+    baseWidth = fullWidth;
+    baseHeight = fullHeight;
+    leaveAnimation->start();
+    QWidget::leaveEvent(event);
+}
+
+void AnimationButton::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::FontChange)
+        cacheValid = false;
+    QWidget::changeEvent(event);
+}
+
+void AnimationButton::paintEvent(QPaintEvent *)
+{
+    if (image.isEmpty())
+        return;
+    if (!cacheValid || cache.size() != size() * devicePixelRatioF())
+        rebuildCache();
+    QPainter painter(this);
+    painter.drawPixmap(0, 0, cache);
+}
+
+void AnimationButton::rebuildCache()
+{
+    const qreal ratio = devicePixelRatioF();
+    cache = QPixmap(size() * ratio);
+    cache.setDevicePixelRatio(ratio);
+    cache.fill(Qt::transparent);
+    cacheValid = true;
+    if (cache.isNull())
+        return;
+
+    QPainter painter(&cache);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setFont(font());
+
+    // Placed by the box it is scaled into, not by the scaled image itself.
+    const QPixmap scaled = source.scaled(drawnWidth, drawnHeight, Qt::KeepAspectRatio,
+                                         Qt::SmoothTransformation);
+    const QPoint centre = rect().center();
+    painter.drawPixmap(centre.x() - drawnWidth / 2, centre.y() - drawnHeight / 2 - imageLift, scaled);
+    painter.drawText(QRect(0, height() - captionHeight, width(), captionHeight), Qt::AlignCenter, text);
+}

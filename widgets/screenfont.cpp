@@ -1,0 +1,15 @@
+#include "widgets/screenfont.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+
+int fontPixelSize(qreal dotsPerInch, int points)
+{
+    return int(dotsPerInch * points / 72.0);
+}
+
+int screenFontPixelSize(int points)
+{
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    return fontPixelSize(screen ? screen->logicalDotsPerInch() : 96.0, points);
+}
