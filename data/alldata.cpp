@@ -1,5 +1,6 @@
 #include "data/alldata.h"
 
+#include "data/bandwidgets.h"
 #include "data/mapconnector.h"
 
 #include <QFontDatabase>
@@ -10,6 +11,7 @@
 
 // Static initialisation order: the wiring objects, the icon font, the network
 // address and port, the loaded file, the two button styles.
+BandWidgets bandWidgets;
 MapConnector mapConnector;
 QFont iconFont;
 QString deviceAddress = QStringLiteral(WRENFIELD_DEVICE_ADDRESS);

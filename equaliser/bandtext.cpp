@@ -1,0 +1,34 @@
+#include "equaliser/bandtext.h"
+
+#include <cmath>
+
+QString bandFreqText(float hz) { return QString::number(hz, 'g', 6) + QStringLiteral("Hz"); }
+
+QString bandQText(float q) { return QString::number(q, 'g', 6); }
+
+QString bandQStepText(float q) { return QString::number(q, 'f', 1); }
+
+QString bandGainText(float db) { return QString::number(db, 'f', 1) + QStringLiteral("dB"); }
+
+float readBandNumber(const QString &text)
+{
+    bool ok = false;
+    const float value = text.toFloat(&ok);
+    return ok && std::isfinite(value) ? value : 0.0f;
+}
+
+int readBandInteger(const QString &text)
+{
+    bool ok = false;
+    const int value = text.toInt(&ok, 10);
+    return ok ? value : 0;
+}
+
+QString withoutUnit(const QString &text, const QString &unit)
+{
+    if (text.right(unit.size()).compare(unit, Qt::CaseInsensitive) == 0)
+        return text.left(text.size() - unit.size());
+    return text;
+}
+
+float toOneDecimal(float value) { return QString::number(value, 'f', 1).toFloat(); }

@@ -1,0 +1,453 @@
+#include "equaliser/form1.h"
+#include "ui_form1.h"
+
+#include "connect/communicationthread.h"
+#include "data/alldata.h"
+#include "data/bandwidgets.h"
+#include "data/charthelpers.h"
+#include "data/codec.h"
+#include "data/protocol.h"
+#include "equaliser/bandtext.h"
+#include "widgets/chartview.h"
+
+#include <QCoreApplication>
+#include <QDebug>
+#include <QSignalMapper>
+
+#include <algorithm>
+
+namespace {
+
+constexpr int tableBands = 31;
+constexpr int freqMin = 20;
+constexpr int freqMax = 20000;
+constexpr float qMin = 0.3f;
+constexpr float qMax = 15.0f;
+constexpr float gainMin = -12.0f;
+constexpr float gainMax = 12.0f;
+
+const char *const editNormalSheet =
+    "QLineEdit{background-color: rgb(235,235,235);border:2px solid rgb(100,149,237);border-radius:4px;color: rgb(50, 50, 50);}  "
+    "QLineEdit:hover{background-color: rgb(245,245,245);border:2px solid rgb(100,149,237);border-radius:4px;}  "
+    "QLineEdit:!enabled{background-color: rgb(235,235,235);border:2px solid rgb(190,190,190);border-radius:4px;color: rgb(80, 80, 80);}";
+const char *const editSelectedSheet =
+    "QLineEdit{background-color: rgb(189,224,255);border:2px solid rgb(100,149,237);border-radius:4px;color: rgb(50, 50, 50);}  "
+    "QLineEdit:!enabled{background-color: rgb(235,235,235);border:2px solid rgb(190,190,190);border-radius:4px;color: rgb(80, 80, 80);}";
+const char *const editGreySheet =
+    "QLineEdit{background-color: rgb(235,235,235);border:2px solid rgb(190,190,190);border-radius:4px;color: rgb(80, 80, 80);}";
+const char *const editDarkSheet =
+    "QLineEdit{background-color: rgb(70,70,70);border:2px solid rgb(70,70,70);border-radius:4px;color: rgb(70,70,70);}";
+const char *const labelNormalSheet = "color: rgb(255,255,255);";
+const char *const labelSelectedSheet = "color: rgb(236,36,36);";
+
+// The slider sheet with its handle rule (the fifth) given.
+QString sliderSheet(const char *handleImage)
+{
+    return QStringLiteral(
+               "QSlider{border-color: #cbcbcb;}  "
+               "QSlider::groove:vertical { background: #cbcbcb;  width: 12px;  border-radius: 1px;  padding-left:-4px;  padding-right:-4px;  padding-top:1px;  padding-bottom:1px;  }  "
+               "QSlider::sub-page:vertical { background: #cbcbcb;  border-radius: 2px;  }  "
+               "QSlider::add-page:vertical {  background: qlineargradient(x1:0, y1:0, x2:0, y2:1,   stop:0 #439cf4, stop:1 #439cf4);  background: qlineargradient(x1: 0, y1: 0.2, x2: 1, y2: 1,  stop: 0 #439cf4, stop: 1 #439cf4);  width: 10px;  border-radius: 2px;  }  "
+               "QSlider::handle:vertical { border-image: url(:/Image/img/%1.png); margin: -2px -7px -2px -7px; height: 11px;}  "
+               "QSlider::handle:vertical:hover { border-image: url(:/Image/img/true.png); margin: -2px -7px -2px -7px; height: 12px;}  "
+               "QSlider::handle:vertical:pressed{ border-image: url(:/Image/img/true.png); margin: -2px -7px -2px -7px; height: 12px;}  "
+               "QSlider::handle:vertical:focus{ border-image: url(:/Image/img/true.png); margin: -2px -7px -2px -7px; height: 12px;}")
+        .arg(QLatin1String(handleImage));
+}
+
+// Slider value v stands for v x 0.2 - 12 dB.
+int sliderValueForGain(float gain) { return static_cast<int>((static_cast<double>(gain) + 12.0) * 10.0 * 0.5); }
+
+using FieldConnect = void (MapConnector::*)(QObject *, QSignalMapper *, int);
+
+// One row of the wiring: a signal of each band's frequency, Q and gain field
+// and the slot that each field's mapper feeds.
+struct FieldWiring {
+    FieldConnect connect;
+    const char *slots[3];
+};
+
+const FieldWiring fieldWirings[] = {
+    {&MapConnector::connectEditingFinished,
+     {SLOT(LineEdit_Freq_slot(int)), SLOT(LineEdit_QValue_slot(int)), SLOT(LineEdit_Gain_slot(int))}},
+    {&MapConnector::connectInSelected,
+     {SLOT(IsChart_SelectedFocus_slot(int)), SLOT(IsChart_SelectedFocus_slot(int)), SLOT(IsChart_SelectedFocus_slot(int))}},
+    {&MapConnector::connectOutSelected,
+     {SLOT(IsChart_LeaveFocus_slot(int)), SLOT(IsChart_LeaveFocus_slot(int)), SLOT(IsChart_LeaveFocus_slot(int))}},
+    {&MapConnector::connectIswheelTo,
+     {SLOT(LineEdit_Freq_To_slot(int)), SLOT(LineEdit_QValue_To_slot(int)), SLOT(LineEdit_Gain_To_slot(int))}},
+    {&MapConnector::connectIswheelDown,
+     {SLOT(LineEdit_Freq_Down_slot(int)), SLOT(LineEdit_QValue_Down_slot(int)), SLOT(LineEdit_Gain_Down_slot(int))}},
+    {&MapConnector::connectKeyPressTo,
+     {SLOT(LineEdit_Freq_PressTo_slot(int)), SLOT(LineEdit_QValue_PressTo_slot(int)), SLOT(LineEdit_Gain_PressTo_slot(int))}},
+    {&MapConnector::connectKeyPressDown,
+     {SLOT(LineEdit_Freq_PressDown_slot(int)), SLOT(LineEdit_QValue_PressDown_slot(int)), SLOT(LineEdit_Gain_PressDown_slot(int))}},
+    {&MapConnector::connectKeyPressPgUp,
+     {SLOT(LineEdit_Freq_PressPgUp_slot(int)), SLOT(LineEdit_QValue_PressPgUp_slot(int)), SLOT(LineEdit_Gain_PressPgUp_slot(int))}},
+    {&MapConnector::connectKeyPressPgDn,
+     {SLOT(LineEdit_Freq_PressPgDn_slot(int)), SLOT(LineEdit_QValue_PressPgDn_slot(int)), SLOT(LineEdit_Gain_PressPgDn_slot(int))}},
+    {&MapConnector::connectKeyPressHome,
+     {SLOT(LineEdit_Freq_PressHome_slot(int)), SLOT(LineEdit_QValue_PressHome_slot(int)), SLOT(LineEdit_Gain_PressHome_slot(int))}},
+    {&MapConnector::connectKeyPressEnd,
+     {SLOT(LineEdit_Freq_PressEnd_slot(int)), SLOT(LineEdit_QValue_PressEnd_slot(int)), SLOT(LineEdit_Gain_PressEnd_slot(int))}},
+    {&MapConnector::connectKeyPressLeft,
+     {SLOT(LineEdit_Freq_PressLeft_slot(int)), SLOT(LineEdit_QValue_PressLeft_slot(int)), SLOT(LineEdit_Gain_PressLeft_slot(int))}},
+    {&MapConnector::connectKeyPressRight,
+     {SLOT(LineEdit_Freq_PressRight_slot(int)), SLOT(LineEdit_QValue_PressRight_slot(int)), SLOT(LineEdit_Gain_PressRight_slot(int))}},
+};
+
+// The same for each band's gain slider.
+struct SliderWiring {
+    FieldConnect connect;
+    const char *slot;
+};
+
+const SliderWiring sliderWirings[] = {
+    {&MapConnector::connectDSliderValueChanged, SLOT(LineSlider_Gain_slot(int))},
+    {&MapConnector::connectDSliderInSelected, SLOT(IsChart_SelectedFocus_slot(int))},
+    {&MapConnector::connectDSliderOutSelected, SLOT(IsChart_LeaveFocus_slot(int))},
+    {&MapConnector::connectDSliderKeyPressLeft, SLOT(LineSlider_Gain_PressLeft_slot(int))},
+    {&MapConnector::connectDSliderKeyPressRight, SLOT(LineSlider_Gain_PressRight_slot(int))},
+};
+
+} // namespace
+
+Form1::Form1(int channel, QWidget *parent)
+    : QWidget(parent),
+      chartUpdating(false),
+      ui(new Ui_Form1),
+      editNormalStyle(QLatin1String(editNormalSheet)),
+      sliderNormalStyle(sliderSheet("false")),
+      sliderSelectedStyle(sliderSheet("true")),
+      editSelectedStyle(QLatin1String(editSelectedSheet)),
+      labelNormalStyle(QLatin1String(labelNormalSheet)),
+      labelSelectedStyle(QLatin1String(labelSelectedSheet)),
+      editDarkStyle(QLatin1String(editDarkSheet)),
+      editGreyStyle(QLatin1String(editGreySheet)),
+      settingSlider(false),
+      settingGainText(false),
+      selectedBand(-1),
+      bandCount(channelRecords[channel].bandCount),
+      channel(channel),
+      noSend(false)
+{
+    ui->setupUi(this);
+    wire();
+    connect(this, SIGNAL(CommunicationWrite(QByteArray,QByteArray)),
+            CommunicationThread::getInstance(), SLOT(Write(QByteArray,QByteArray)));
+    applyBandCount();
+    noSend = false;
+}
+
+Form1::~Form1()
+{
+    qDeleteAll(mappers);
+    delete ui;
+}
+
+void Form1::wire()
+{
+    for (const FieldWiring &wiring : fieldWirings) {
+        for (int row = FreqRow; row <= GainRow; ++row) {
+            auto *mapper = new QSignalMapper();
+            mappers.append(mapper);
+            for (int band = 0; band < tableBands; ++band)
+                (connector.*wiring.connect)(rowWidget(Row(row), band), mapper, band);
+            connect(mapper, SIGNAL(mapped(int)), this, wiring.slots[row]);
+        }
+    }
+    for (const SliderWiring &wiring : sliderWirings) {
+        auto *mapper = new QSignalMapper();
+        mappers.append(mapper);
+        for (int band = 0; band < tableBands; ++band)
+            (connector.*wiring.connect)(rowWidget(SliderRow, band), mapper, band);
+        connect(mapper, SIGNAL(mapped(int)), this, wiring.slot);
+    }
+    for (int band = 0; band < tableBands; ++band) {
+        for (int row = FreqRow; row <= GainRow; ++row)
+            rowWidget(Row(row), band)->setStyleSheet(editNormalStyle);
+        DSlider *slider = bandWidgets.bandGainSlider(band, ui);
+        slider->setStyleSheet(sliderNormalStyle);
+        slider->setStep(1);
+    }
+}
+
+void Form1::applyBandCount()
+{
+    const int last = tableBands - 1;
+    if (bandCount == 10) {
+        bandWidgets.setBandLabelsVisible(10, last, ui, false);
+        bandWidgets.setBandFreqEditsVisible(10, last, ui, false);
+        bandWidgets.setBandQValueEditsVisible(10, last, ui, false);
+        bandWidgets.setBandGainEditsVisible(10, last, ui, false);
+        bandWidgets.setBandGainSlidersVisible(10, last, ui, false);
+        return;
+    }
+    bandWidgets.setBandLabelsVisible(bandCount, last, ui, false);
+    bandWidgets.setBandQValueEditsVisible(bandCount, last, ui, false);
+    bandWidgets.setBandGainEditsVisible(bandCount, last, ui, false);
+    bandWidgets.setBandGainSlidersVisible(bandCount, last, ui, false);
+    bandWidgets.setBandFreqEditsVisible(10, last, ui, false);
+    // Dark, disabled boxes keep the table ten columns wide.
+    for (int band = bandCount; band < 10; ++band) {
+        MyLineEdit *edit = bandWidgets.bandFreqEdit(band, ui);
+        edit->setEnabled(false);
+        edit->setStyleSheet(editDarkStyle);
+    }
+}
+
+void Form1::setEditMode(int mode)
+{
+    if (mode != 1 && mode != 2)
+        return;
+    const bool parametric = mode == 1;
+    for (int band = 0; band < bandCount && band < tableBands; ++band) {
+        for (MyLineEdit *edit : {bandWidgets.bandFreqEdit(band, ui), bandWidgets.bandQValueEdit(band, ui)}) {
+            edit->setEnabled(parametric);
+            edit->setStyleSheet(parametric ? editNormalStyle : editGreyStyle);
+        }
+    }
+}
+
+void Form1::retranslate()
+{
+    ui->label->setText(QCoreApplication::translate("QLabel", "标号"));
+    ui->label_2->setText(QCoreApplication::translate("QLabel", "频率："));
+    ui->label_3->setText(QCoreApplication::translate("QLabel", "Q值："));
+    ui->label_4->setText(QCoreApplication::translate("QLabel", "增益："));
+}
+
+void Form1::focusSlider(int band)
+{
+    if (DSlider *slider = bandWidgets.bandGainSlider(band, ui))
+        slider->setFocus(Qt::OtherFocusReason);
+}
+
+void Form1::refresh()
+{
+    noSend = true;
+    const EqChannelData &record = channelRecords[channel];
+    for (int band = 0; band < tableBands; ++band) {
+        bandWidgets.bandFreqEdit(band, ui)->setText(bandFreqText(record.freq[band]));
+        bandWidgets.bandQValueEdit(band, ui)->setText(bandQText(record.q[band]));
+        bandWidgets.bandGainEdit(band, ui)->setText(bandGainText(record.gain[band]));
+        moveSlider(band, record.gain[band]);
+    }
+    noSend = false;
+}
+
+void Form1::sendBand(int band)
+{
+    if (noSend)
+        return;
+    const EqChannelData &record = channelRecords[channel];
+    const int group = Protocol::channelGroup(channel);
+    const QByteArray frame = makeFrame(Protocol::FrameEqBand, group, band, record.q[band], record.gain[band],
+                                       cutToInt(record.freq[band]), -1, -1, -1);
+    const QByteArray flag = makeFlag(-1, Protocol::FlagParam, group, Protocol::eqBandParam);
+    emit CommunicationWrite(flag, frame);
+}
+
+// Moves the band's slider without the slider's own handler storing or sending.
+void Form1::moveSlider(int band, float gain)
+{
+    settingSlider = true;
+    bandWidgets.bandGainSlider(band, ui)->setValue(sliderValueForGain(gain));
+    settingSlider = false;
+}
+
+void Form1::LineEdit_Freq_slot(int band)
+{
+    const QString text = withoutUnit(bandWidgets.bandFreqEdit(band, ui)->text(), QStringLiteral("Hz"));
+    const int hz = std::clamp(readBandInteger(text), freqMin, freqMax);
+    setChartBandFreq(band, hz, channel, true);
+    channelRecords[channel].freq[band] = static_cast<float>(hz);
+    bandWidgets.bandFreqEdit(band, ui)->setText(bandFreqText(static_cast<float>(hz)));
+    sendBand(band);
+}
+
+void Form1::LineEdit_QValue_slot(int band)
+{
+    const float q = std::clamp(readBandNumber(bandWidgets.bandQValueEdit(band, ui)->text()), qMin, qMax);
+    setChartBandQ(band, q, channel, true);
+    channelRecords[channel].q[band] = q;
+    sendBand(band);
+}
+
+void Form1::LineEdit_Gain_slot(int band)
+{
+    const QString text = bandWidgets.bandGainEdit(band, ui)->text();
+    const QString number = withoutUnit(text, QStringLiteral("dB"));
+    float gain = readBandNumber(number);
+    if (number.size() != text.size())
+        qDebug("   %f", static_cast<double>(gain));
+    gain = std::clamp(gain, gainMin, gainMax);
+    if (settingGainText || chartUpdating)
+        return;
+    moveSlider(band, gain);
+    setChartBandGain(band, gain, channel, true);
+    channelRecords[channel].gain[band] = gain;
+    bandWidgets.bandGainEdit(band, ui)->setText(bandGainText(gain));
+    sendBand(band);
+}
+
+void Form1::LineSlider_Gain_slot(int band)
+{
+    if (settingSlider || chartUpdating)
+        return;
+    const int value = bandWidgets.bandGainSlider(band, ui)->value();
+    const float gain = static_cast<float>(value * 2 / 10.0 - 12.0);
+    channelRecords[channel].gain[band] = gain;
+    settingGainText = true;
+    bandWidgets.bandGainEdit(band, ui)->setText(bandGainText(gain));
+    settingGainText = false;
+    setChartBandGain(band, gain, channel, true);
+    sendBand(band);
+}
+
+void Form1::stepFreq(int band, int direction)
+{
+    if (!bandWidgets.bandFreqEdit(band, ui)->hasFocus())
+        return;
+    const int current = cutToInt(channelRecords[channel].freq[band]);
+    const int hz = std::clamp(indexToFreq(freqToIndex(current) + direction), freqMin, freqMax);
+    setChartBandFreq(band, hz, channel, true);
+    channelRecords[channel].freq[band] = static_cast<float>(hz);
+    bandWidgets.bandFreqEdit(band, ui)->setText(bandFreqText(static_cast<float>(hz)));
+    sendBand(band);
+}
+
+void Form1::stepQValue(int band, int direction)
+{
+    if (!bandWidgets.bandQValueEdit(band, ui)->hasFocus())
+        return;
+    float q = channelRecords[channel].q[band] + (direction > 0 ? 0.1f : -0.1f);
+    q = toOneDecimal(std::clamp(q, qMin, qMax));
+    setChartBandQ(band, q, channel, true);
+    bandWidgets.bandQValueEdit(band, ui)->setText(bandQStepText(q));
+    channelRecords[channel].q[band] = q;
+    sendBand(band);
+}
+
+void Form1::stepGain(int band, int direction)
+{
+    if (!bandWidgets.bandGainEdit(band, ui)->hasFocus())
+        return;
+    float gain = tenthsToGain(gainToTenths(channelRecords[channel].gain[band]) + (direction > 0 ? 2.0f : -2.0f));
+    gain = toOneDecimal(std::clamp(gain, gainMin, gainMax));
+    if (gain > -0.1f && gain < 0.1f)
+        gain = 0.0f;
+    setChartBandGain(band, gain, channel, true);
+    bandWidgets.bandGainEdit(band, ui)->setText(bandGainText(gain));
+    if (settingGainText || chartUpdating)
+        return;
+    moveSlider(band, gain);
+    setChartBandGain(band, gain, channel, true);
+    channelRecords[channel].gain[band] = gain;
+    sendBand(band);
+}
+
+void Form1::LineEdit_Freq_To_slot(int band) { stepFreq(band, 1); }
+void Form1::LineEdit_QValue_To_slot(int band) { stepQValue(band, 1); }
+void Form1::LineEdit_Gain_To_slot(int band) { stepGain(band, 1); }
+void Form1::LineEdit_Freq_Down_slot(int band) { stepFreq(band, -1); }
+void Form1::LineEdit_QValue_Down_slot(int band) { stepQValue(band, -1); }
+void Form1::LineEdit_Gain_Down_slot(int band) { stepGain(band, -1); }
+void Form1::LineEdit_Freq_PressTo_slot(int band) { stepFreq(band, 1); }
+void Form1::LineEdit_QValue_PressTo_slot(int band) { stepQValue(band, 1); }
+void Form1::LineEdit_Gain_PressTo_slot(int band) { stepGain(band, 1); }
+void Form1::LineEdit_Freq_PressDown_slot(int band) { stepFreq(band, -1); }
+void Form1::LineEdit_QValue_PressDown_slot(int band) { stepQValue(band, -1); }
+void Form1::LineEdit_Gain_PressDown_slot(int band) { stepGain(band, -1); }
+
+QWidget *Form1::rowWidget(Row row, int band) const
+{
+    switch (row) {
+    case FreqRow:
+        return bandWidgets.bandFreqEdit(band, ui);
+    case QValueRow:
+        return bandWidgets.bandQValueEdit(band, ui);
+    case GainRow:
+        return bandWidgets.bandGainEdit(band, ui);
+    case SliderRow:
+        return bandWidgets.bandGainSlider(band, ui);
+    }
+    return nullptr;
+}
+
+void Form1::focusRow(Row row, int band)
+{
+    if (QWidget *widget = rowWidget(row, band))
+        widget->setFocus(Qt::OtherFocusReason);
+}
+
+// Left and Right wrap at the row's ends and otherwise follow the tab chain,
+// which runs along each row and passes over hidden and disabled widgets.
+void Form1::focusAlongChain(Row row, int band, bool forward)
+{
+    const int last = bandCount - 1;
+    if (forward && band >= last) {
+        focusRow(row, 0);
+        return;
+    }
+    if (!forward && band == 0) {
+        focusRow(row, last);
+        return;
+    }
+    QWidget *start = rowWidget(row, band);
+    for (QWidget *next = forward ? start->nextInFocusChain() : start->previousInFocusChain(); next != start;
+         next = forward ? next->nextInFocusChain() : next->previousInFocusChain()) {
+        if (isAncestorOf(next) && next->isVisibleTo(this) && next->isEnabled() && (next->focusPolicy() & Qt::TabFocus)) {
+            next->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+    }
+}
+
+void Form1::LineEdit_Freq_PressPgUp_slot(int band) { focusRow(GainRow, band); }
+void Form1::LineEdit_QValue_PressPgUp_slot(int band) { focusRow(FreqRow, band); }
+void Form1::LineEdit_Gain_PressPgUp_slot(int band) { focusRow(QValueRow, band); }
+void Form1::LineEdit_Freq_PressPgDn_slot(int band) { focusRow(QValueRow, band); }
+void Form1::LineEdit_QValue_PressPgDn_slot(int band) { focusRow(GainRow, band); }
+void Form1::LineEdit_Gain_PressPgDn_slot(int band) { focusRow(FreqRow, band); }
+
+void Form1::LineEdit_Freq_PressHome_slot(int band) { if (band != 0) focusRow(FreqRow, 0); }
+void Form1::LineEdit_QValue_PressHome_slot(int band) { if (band != 0) focusRow(QValueRow, 0); }
+void Form1::LineEdit_Gain_PressHome_slot(int band) { if (band != 0) focusRow(GainRow, 0); }
+void Form1::LineEdit_Freq_PressEnd_slot(int band) { if (band != bandCount - 1) focusRow(FreqRow, bandCount - 1); }
+void Form1::LineEdit_QValue_PressEnd_slot(int band) { if (band != bandCount - 1) focusRow(QValueRow, bandCount - 1); }
+void Form1::LineEdit_Gain_PressEnd_slot(int band) { if (band != bandCount - 1) focusRow(GainRow, bandCount - 1); }
+
+void Form1::LineEdit_Freq_PressLeft_slot(int band) { focusAlongChain(FreqRow, band, false); }
+void Form1::LineEdit_QValue_PressLeft_slot(int band) { focusAlongChain(QValueRow, band, false); }
+void Form1::LineEdit_Gain_PressLeft_slot(int band) { focusAlongChain(GainRow, band, false); }
+void Form1::LineEdit_Freq_PressRight_slot(int band) { focusAlongChain(FreqRow, band, true); }
+void Form1::LineEdit_QValue_PressRight_slot(int band) { focusAlongChain(QValueRow, band, true); }
+void Form1::LineEdit_Gain_PressRight_slot(int band) { focusAlongChain(GainRow, band, true); }
+void Form1::LineSlider_Gain_PressLeft_slot(int band) { focusAlongChain(SliderRow, band, false); }
+void Form1::LineSlider_Gain_PressRight_slot(int band) { focusAlongChain(SliderRow, band, true); }
+
+void Form1::setBandLook(int band, bool selected)
+{
+    for (int row = FreqRow; row <= GainRow; ++row)
+        rowWidget(Row(row), band)->setStyleSheet(selected ? editSelectedStyle : editNormalStyle);
+    bandWidgets.bandLabel(band, ui)->setStyleSheet(selected ? labelSelectedStyle : labelNormalStyle);
+    bandWidgets.bandGainSlider(band, ui)->setStyleSheet(selected ? sliderSelectedStyle : sliderNormalStyle);
+}
+
+void Form1::IsChart_SelectedFocus_slot(int band)
+{
+    if (selectedBand != -1)
+        setBandLook(selectedBand, false);
+    if (Chartview *chart = charts[channel])
+        chart->setSelected(band);
+    setBandLook(band, true);
+    selectedBand = band;
+}
+
+void Form1::IsChart_LeaveFocus_slot(int band)
+{
+    if (Chartview *chart = charts[channel])
+        chart->setSelected(band);
+    setBandLook(band, false);
+}
