@@ -90,11 +90,31 @@ bool isBlack(QRgb c)
     return qRed(c) < 25 && qGreen(c) < 25 && qBlue(c) < 25;
 }
 
-// A selected handle has a black ring between its disc and its green outline.
+// A selected handle has a black ring between its disc and its green outline,
+// 8 to 11 px from its centre.
 bool ringAround(const QImage &image, QPointF centre)
 {
-    return isBlack(image.pixel(int(std::lround(centre.x())), int(std::lround(centre.y() + 9.4)))) &&
-           isBlack(image.pixel(int(std::lround(centre.x() - 9.4)), int(std::lround(centre.y()))));
+    const int x = int(std::lround(centre.x()));
+    const int y = int(std::lround(centre.y()));
+    bool below = false;
+    bool left = false;
+    for (int r = 8; r <= 11; ++r) {
+        below = below || isBlack(image.pixel(x, y + r));
+        left = left || isBlack(image.pixel(x - r, y));
+    }
+    return below && left;
+}
+
+// Whether the summed curve passes through the computed response at f, away
+// from any handle.
+bool curveThrough(const QImage &image, const Chartview &chart, float f, float db)
+{
+    return curveNear(image, chart.freqToX(f), chart.dbToY(db));
+}
+
+float peakDb(float f, float f0, float q, float gain)
+{
+    return Chartview::peakingDb(f, f0, q, std::pow(10.0f, gain / 40));
 }
 
 bool isBright(QRgb c)
@@ -247,17 +267,24 @@ void TestChart::gridLines()
     // No parameters yet: the grid alone.
     const QImage image = chart->grab().toImage();
     const QColor background(45, 45, 45);
-    // Solid white at +12, 0 and -24 dB and at the left and right borders; faint at -3 dB.
-    QCOMPARE(image.pixelColor(300, 15), QColor(Qt::white));
-    QCOMPARE(image.pixelColor(300, 73), QColor(Qt::white));
-    QCOMPARE(image.pixelColor(300, 190), QColor(Qt::white));
-    QCOMPARE(image.pixelColor(25, 100), QColor(Qt::white));
-    QCOMPARE(image.pixelColor(655, 100), QColor(Qt::white));
-    const QColor faint = image.pixelColor(300, 87);
-    QVERIFY(faint.red() > background.red() && faint.red() < 200);
+    // Lines of width 0.8, one pixel wide: white at +12, 0 and -24 dB and at the
+    // borders, faint white elsewhere.
+    const auto solid = [&](int x, int y) { return image.pixelColor(x, y).red() > 200; };
+    const auto faint = [&](int x, int y) {
+        const int level = image.pixelColor(x, y).red();
+        return level > 80 && level < 160;
+    };
+    QVERIFY(solid(300, 15));
+    QVERIFY(solid(300, 73));
+    QVERIFY(solid(300, 190));
+    QVERIFY(solid(25, 100));
+    QVERIFY(solid(655, 100));
+    QVERIFY(faint(300, 87));   // -3 dB
+    QCOMPARE(image.pixelColor(300, 72), background);
+    QCOMPARE(image.pixelColor(300, 74), background);
     // A faint vertical line at 100 Hz, background between grid lines.
     const int x100 = 25 + int((std::log(100.0) - std::log(20.0)) * 630 / 3 / std::log(10.0));
-    QVERIFY(image.pixelColor(x100, 100).red() > background.red());
+    QVERIFY(faint(x100, 100));
     QCOMPARE(image.pixelColor(x100 + 3, 100), background);
     // Labels left of the plot and below it.
     QVERIFY(countPixels(image, QRect(5, 66, 20, 16), isBright) > 0);   // "0"
@@ -338,10 +365,14 @@ void TestChart::peakDrawnAtItsGainAndFrequency()
     chart->setParams(curveOf({{1000, 6, 1}}));
     const QImage image = chart->grab().toImage();
     const double x = chart->freqToX(1000);
-    QVERIFY(curveNear(image, x, chart->dbToY(6)));
+    // The handle covers the peak itself; the curve shows just beside it.
+    for (float dx : {-12.f, 12.f, -25.f, 40.f}) {
+        const float f = chart->xToFreq(float(x) + dx);
+        QVERIFY2(curveThrough(image, *chart, f, peakDb(f, 1000, 1, 6)), qPrintable(QString::number(f)));
+    }
     QVERIFY(!curveNear(image, x, chart->dbToY(9), 2));
-    QVERIFY(curveNear(image, chart->freqToX(30), chart->dbToY(0)));
-    QVERIFY(curveNear(image, chart->freqToX(15000), chart->dbToY(0)));
+    QVERIFY(curveThrough(image, *chart, 30, 0));
+    QVERIFY(curveThrough(image, *chart, 15000, 0));
     // The shaded area lies between the curve and 0 dB, nowhere above the peak.
     const int left = int(chart->freqToX(700));
     const int right = int(chart->freqToX(1400));
@@ -453,7 +484,8 @@ void TestChart::settersBeforeFirstResizeDrawNothing()
     hidden.show();
     QVERIFY(QTest::qWaitForWindowExposed(&hidden));
     QVERIFY(!hidden.frame().isNull());
-    QVERIFY(curveNear(hidden.grab().toImage(), hidden.freqToX(1000), hidden.dbToY(3)));
+    const float db = peakDb(2000, 1000, 1, 3) + hidden.filterSectionsDb(2000);
+    QVERIFY(curveThrough(hidden.grab().toImage(), hidden, 2000, db));
 }
 
 // ---- Selection ----
@@ -923,7 +955,7 @@ void TestChart::activeFlag()
     chart->setActive(true);   // clears the selection and draws again
     QCOMPARE(chart->selectedHandle(), noHandle);
     QVERIFY(chart->frame().cacheKey() != frozen);
-    QVERIFY(curveNear(chart->grab().toImage(), chart->freqToX(1000), chart->dbToY(-6)));
+    QVERIFY(curveThrough(chart->grab().toImage(), *chart, 2000, peakDb(2000, 1000, 1, -6)));
 }
 
 void TestChart::settersEmitNothing()

@@ -6,13 +6,16 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPair>
 #include <QPen>
 #include <QRadialGradient>
 #include <QResizeEvent>
 #include <QTime>
+#include <QVarLengthArray>
 #include <QWheelEvent>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 const QColor totalCurveColor(0, 255, 0, 255);
@@ -104,6 +107,119 @@ float powerDb(double magnitudeSquared)
     return float(10.0 * std::log10(magnitudeSquared));
 }
 
+// Squared magnitudes of the analogue prototypes in R. Bristow-Johnson's "Audio
+// EQ Cookbook" at s = j*w: peaking EQ, low shelf (the high shelf is the low
+// shelf at f0 / f) and the second-order high-pass section (the low-pass section
+// is the high-pass at fc / f). A Q of 0 takes the limit for Q -> 0.
+
+double peakingPower(float f, float f0, float Q, float A)
+{
+    if (!(Q != 0 && std::isfinite(Q)))
+        return double(A) * A * A * A;   // the gain everywhere
+    const double w = double(f) / f0;
+    const double real = 1 - w * w;
+    const double numImag = w * A / Q;
+    const double denImag = w / (double(A) * Q);
+    return (real * real + numImag * numImag) / (real * real + denImag * denImag);
+}
+
+double lowShelfPower(float f, float f0, float Q, float A)
+{
+    if (!(Q != 0 && std::isfinite(Q)))
+        return double(A) * A;   // half the gain everywhere
+    const double w = double(f) / f0;
+    const double slope = std::sqrt(double(A)) / Q * w;
+    const double numReal = A - w * w;
+    const double denReal = 1 - A * w * w;
+    return double(A) * A * (numReal * numReal + slope * slope) / (denReal * denReal + slope * slope);
+}
+
+double highPassPower(float f, float fc, float Q)
+{
+    if (Q == 0)
+        return 1;   // an absent section
+    const double r = double(fc) / f;
+    const double real = 1 - r * r;
+    const double imag = r / Q;
+    return 1 / (real * real + imag * imag);
+}
+
+// A run of a polyline that bends by less than this many pixels between two
+// kept points is drawn as one segment: the stroker's cost grows with the vertex
+// count, the look does not change.
+constexpr double strokeTolerancePx = 0.05;
+
+void simplifyPolyline(const QVector<QPointF> &in, QVector<QPointF> &out)
+{
+    const int n = in.size();
+    out.clear();
+    if (n < 3) {
+        out = in;
+        return;
+    }
+    QVarLengthArray<bool, 1024> keep(n);
+    std::fill(keep.begin(), keep.end(), false);
+    keep[0] = true;
+    keep[n - 1] = true;
+    QVarLengthArray<QPair<int, int>, 64> pending;
+    pending.append(qMakePair(0, n - 1));
+    while (!pending.isEmpty()) {
+        const QPair<int, int> run = pending.last();
+        pending.removeLast();
+        const QPointF a = in[run.first];
+        const QPointF b = in[run.second];
+        const double dx = b.x() - a.x();
+        const double dy = b.y() - a.y();
+        const double length = std::hypot(dx, dy);
+        double worst = -1;
+        int worstIndex = -1;
+        for (int i = run.first + 1; i < run.second; ++i) {
+            const QPointF d = in[i] - a;
+            const double distance = length > 0 ? std::abs(d.x() * dy - d.y() * dx) / length
+                                               : std::hypot(d.x(), d.y());
+            if (distance > worst) {
+                worst = distance;
+                worstIndex = i;
+            }
+        }
+        if (worstIndex >= 0 && worst > strokeTolerancePx) {
+            keep[worstIndex] = true;
+            pending.append(qMakePair(run.first, worstIndex));
+            pending.append(qMakePair(worstIndex, run.second));
+        }
+    }
+    for (int i = 0; i < n; ++i) {
+        if (keep[i])
+            out.append(in[i]);
+    }
+}
+
+constexpr int totalSampleCount = lastTotalSample - firstTotalSample + 1;
+constexpr int bandSampleCount = lastBandSample - firstBandSample + 1;
+
+// The sampling frequencies never change; only their x follows the layout.
+const std::array<float, totalSampleCount> &totalSampleFreqs()
+{
+    static const std::array<float, totalSampleCount> table = [] {
+        std::array<float, totalSampleCount> freqs{};
+        for (int k = 0; k < totalSampleCount; ++k)
+            freqs[k] = Chartview::totalCurveFreq(firstTotalSample + k);
+        return freqs;
+    }();
+    return table;
+}
+
+const std::array<float, bandSampleCount> &bandSampleFreqs()
+{
+    static const std::array<float, bandSampleCount> table = [] {
+        std::array<float, bandSampleCount> freqs{};
+        for (int k = 0; k < bandSampleCount; ++k)
+            freqs[k] = Chartview::bandCurveFreq(firstBandSample + k);
+        return freqs;
+    }();
+    return table;
+}
+
 } // namespace
 
 Chartview::Chartview(QWidget *parent)
@@ -145,6 +261,8 @@ void Chartview::updateLayout()
     pxPerLogHz = float(plotWidth / 3 / ln10);
     zeroDbY = plotY + chartGainMax * pxPerDb;
     infoPos.setY(plotY + 33 * pxPerDb);
+    updateSampleX();
+    updateFonts();
     drawGrid();
     emit RangeChange();
 }
@@ -232,6 +350,20 @@ int Chartview::bandType(int index) const
     return index >= 0 && index < maxBands ? curveParams.type[index] : 0;
 }
 
+void Chartview::updateFonts()
+{
+    labelFont = chartFont(QFont::Normal);
+    labelFont.setPointSize(labelFontPt);
+    infoFont = chartFont(QFont::Normal);
+    const int infoPixels = cutToInt(3 * pxPerDb);
+    if (infoPixels > 0)
+        infoFont.setPixelSize(infoPixels);
+    bypassFont = chartFont(QFont::Bold);
+    const int bypassPixels = cutToInt(20 * pxPerDb);
+    if (bypassPixels > 0)
+        bypassFont.setPixelSize(bypassPixels);
+}
+
 // ---- Grid ----
 
 void Chartview::drawGrid()
@@ -251,9 +383,7 @@ void Chartview::drawGrid()
     QPixmap pixmap(width, height);
     pixmap.fill(QColor(45, 45, 45));
     QPainter painter(&pixmap);
-    QFont font = chartFont(QFont::Normal);
-    font.setPointSize(labelFontPt);
-    painter.setFont(font);
+    painter.setFont(labelFont);
     const QPen borderPen = chartPen(Qt::white, 0.8);
     const QPen gridPen = chartPen(faintWhite, 0.8);
     const QPen labelPen = chartPen(Qt::white, 0.5);
@@ -300,73 +430,59 @@ void Chartview::drawGrid()
 }
 
 // ---- Responses ----
-// Magnitudes of the analogue prototypes in R. Bristow-Johnson's "Audio EQ
-// Cookbook" at s = j*w: peaking EQ, low and high shelf, second-order high- and
-// low-pass sections.
 
 float Chartview::peakingDb(float f, float f0, float Q, float A)
 {
-    if (!(Q != 0 && std::isfinite(Q)))
-        return powerDb(double(A) * A * A * A);   // the limit for Q -> 0: the gain everywhere
-    const double w = double(f) / f0;
-    const double real = 1 - w * w;
-    const double numImag = w * A / Q;
-    const double denImag = w / (double(A) * Q);
-    return powerDb((real * real + numImag * numImag) / (real * real + denImag * denImag));
+    return powerDb(peakingPower(f, f0, Q, A));
 }
 
 float Chartview::lowShelfDb(float f, float f0, float Q, float A)
 {
-    if (!(Q != 0 && std::isfinite(Q)))
-        return powerDb(double(A) * A);   // the limit for Q -> 0: half the gain everywhere
-    const double w = double(f) / f0;
-    const double slope = std::sqrt(double(A)) / Q * w;
-    const double numReal = A - w * w;
-    const double denReal = 1 - A * w * w;
-    return powerDb(double(A) * A * (numReal * numReal + slope * slope) / (denReal * denReal + slope * slope));
+    return powerDb(lowShelfPower(f, f0, Q, A));
 }
 
 float Chartview::highShelfDb(float f, float f0, float Q, float A)
 {
-    return lowShelfDb(f0, f, Q, A);
+    return powerDb(lowShelfPower(f0, f, Q, A));
 }
 
 float Chartview::highPassDb(float f, float fc, float Q)
 {
-    if (Q == 0)
-        return 0;
-    const double r = double(fc) / f;
-    const double real = 1 - r * r;
-    const double imag = r / Q;
-    return -powerDb(real * real + imag * imag);
+    return powerDb(highPassPower(f, fc, Q));
 }
 
 float Chartview::lowPassDb(float f, float fc, float Q)
 {
-    return highPassDb(fc, f, Q);
+    return powerDb(highPassPower(fc, f, Q));
+}
+
+// The sections' dB add up, so their squared magnitudes multiply.
+double Chartview::filterSectionsPower(float f) const
+{
+    double power = 1;
+    for (int k = 0; k < 4; ++k) {
+        if (highPassSectionQ[k] != 0)
+            power *= highPassPower(f, curveParams.hpfFreq, highPassSectionQ[k]);
+        if (lowPassSectionQ[k] != 0)
+            power *= highPassPower(curveParams.lpfFreq, f, lowPassSectionQ[k]);
+    }
+    return power;
 }
 
 float Chartview::filterSectionsDb(float f) const
 {
-    float db = 0;
-    for (int k = 0; k < 4; ++k) {
-        if (highPassSectionQ[k] != 0)
-            db += highPassDb(f, curveParams.hpfFreq, highPassSectionQ[k]);
-        if (lowPassSectionQ[k] != 0)
-            db += lowPassDb(f, curveParams.lpfFreq, lowPassSectionQ[k]);
-    }
-    return db;
+    return powerDb(filterSectionsPower(f));
 }
 
-float Chartview::bandDb(int band, float f, float A) const
+double Chartview::bandPower(int band, float f, float A) const
 {
     const float f0 = curveParams.freq[band];
     const float Q = curveParams.q[band];
     if (band == 0 && curveParams.type[0] == shelfType)
-        return lowShelfDb(f, f0, Q, A);
+        return lowShelfPower(f, f0, Q, A);
     if (band == 3 && curveParams.type[3] == shelfType)
-        return highShelfDb(f, f0, Q, A);
-    return peakingDb(f, f0, Q, A);
+        return lowShelfPower(f0, f, Q, A);
+    return peakingPower(f, f0, Q, A);
 }
 
 float Chartview::bandAmplitude(int band) const
@@ -423,17 +539,29 @@ float Chartview::bandCurveFreq(int i)
     return float(std::min(hz, 20000.0));
 }
 
+void Chartview::updateSampleX()
+{
+    const auto &totalFreqs = totalSampleFreqs();
+    totalSampleX.resize(totalSampleCount);
+    for (int k = 0; k < totalSampleCount; ++k)
+        totalSampleX[k] = freqToX(totalFreqs[k]);
+    const auto &bandFreqs = bandSampleFreqs();
+    bandSampleX.resize(bandSampleCount);
+    for (int k = 0; k < bandSampleCount; ++k)
+        bandSampleX[k] = freqToX(bandFreqs[k]);
+}
+
 void Chartview::buildBandCurve(int band)
 {
     bandCurve.clear();
-    if (band < 0 || band >= maxBands)
+    if (band < 0 || band >= maxBands || bandSampleX.size() != bandSampleCount)
         return;
     const float A = bandAmplitude(band);
-    for (int i = firstBandSample; i <= lastBandSample; ++i) {
-        const float f = bandCurveFreq(i);
-        const float y = dbToY(bandDb(band, f, A));
+    const auto &freqs = bandSampleFreqs();
+    for (int k = 0; k < bandSampleCount; ++k) {
+        const float y = dbToY(powerDb(bandPower(band, freqs[k], A)));
         if (std::isfinite(y))
-            bandCurve.append(QPointF(freqToX(f), y));
+            bandCurve.append(QPointF(bandSampleX[k], y));
     }
 }
 
@@ -446,18 +574,21 @@ void Chartview::buildBandCurveChecked(int band)
 void Chartview::buildTotalCurve()
 {
     totalCurve.clear();
+    if (totalSampleX.size() != totalSampleCount)
+        return;
     const int bands = bandsInUse();
     float amplitude[maxBands];
     for (int band = 0; band < bands; ++band)
         amplitude[band] = bandAmplitude(band);
-    for (int i = firstTotalSample; i <= lastTotalSample; ++i) {
-        const float f = totalCurveFreq(i);
-        float db = filterSectionsDb(f);
+    const auto &freqs = totalSampleFreqs();
+    for (int k = 0; k < totalSampleCount; ++k) {
+        // Summing dB is multiplying squared magnitudes: one logarithm per point.
+        double power = filterSectionsPower(freqs[k]);
         for (int band = 0; band < bands; ++band)
-            db += bandDb(band, f, amplitude[band]);
-        const float y = dbToY(db);
+            power *= bandPower(band, freqs[k], amplitude[band]);
+        const float y = dbToY(powerDb(power));
         if (std::isfinite(y))
-            totalCurve.append(QPointF(freqToX(f), y));
+            totalCurve.append(QPointF(totalSampleX[k], y));
     }
 }
 
@@ -511,13 +642,19 @@ void Chartview::drawTotalCurve(QPainter *painter)
             crossingEdge = edge;
             if (!curveSegment.isEmpty()) {
                 curveSegment.append(QPointF(point.x(), edge));
-                painter->drawPolyline(curveSegment.constData(), curveSegment.size());
-                curveSegment.clear();
+                drawCurveSegment(painter);
             }
         }
     }
     if (!curveSegment.isEmpty())
-        painter->drawPolyline(curveSegment.constData(), curveSegment.size());
+        drawCurveSegment(painter);
+}
+
+void Chartview::drawCurveSegment(QPainter *painter)
+{
+    simplifyPolyline(curveSegment, strokedSegment);
+    painter->drawPolyline(strokedSegment.constData(), strokedSegment.size());
+    curveSegment.clear();
 }
 
 // The area between the band's curve and the 0 dB line, clipped to the plot.
@@ -572,9 +709,7 @@ void Chartview::drawBandHandle(QPainter *painter, int band, bool selected, int r
     painter->setPen(chartPen(Qt::white, 1));
     painter->setBrush(bandPalette[band]);
     painter->drawEllipse(disc);
-    QFont font = chartFont(QFont::Normal);
-    font.setPointSize(labelFontPt);
-    painter->setFont(font);
+    painter->setFont(labelFont);
     painter->drawText(disc, Qt::AlignHCenter | Qt::AlignVCenter, QString::number(band + 1));
 }
 
@@ -622,9 +757,7 @@ void Chartview::drawInfoText(QPainter *painter)
     } else {
         return;
     }
-    QFont font = chartFont(QFont::Normal);
-    font.setPixelSize(pixels);
-    painter->setFont(font);
+    painter->setFont(infoFont);
     painter->setPen(Qt::white);
     painter->drawText(QPointF(plotX + 0.2231435513142097 * pxPerLogHz, infoPos.y()), freqText);
     if (!qText.isEmpty())
@@ -636,9 +769,7 @@ void Chartview::drawBypassText(QPainter *painter)
     const int pixels = cutToInt(20 * pxPerDb);
     if (pixels <= 0)
         return;
-    QFont font = chartFont(QFont::Bold);
-    font.setPixelSize(pixels);
-    painter->setFont(font);
+    painter->setFont(bypassFont);
     painter->setPen(Qt::white);
     painter->drawText(plotArea(), Qt::AlignCenter, QStringLiteral("EQ BYPASS"));
 }
@@ -1160,17 +1291,13 @@ void Chartview::dragMarker(int selection, QPoint pos)
         hz = 20000;
     else
         hz = freqAtX(pos.x());
-    if (which == 0) {
-        if (hz >= curveParams.lpfFreq)
-            hz = curveParams.lpfFreq;
-        else
-            hz = clampTo(hz, double(markerDragMin[0]), double(markerDragMax[0]));
-    } else {
-        if (hz <= curveParams.hpfFreq)
-            hz = curveParams.hpfFreq;
-        else
-            hz = clampTo(hz, double(markerDragMin[1]), double(markerDragMax[1]));
-    }
+    // Drag limits first, then the other marker, so that neither rule can
+    // undo the other.
+    hz = clampTo(hz, double(markerDragMin[which]), double(markerDragMax[which]));
+    if (which == 0 && hz > curveParams.lpfFreq)
+        hz = curveParams.lpfFreq;
+    if (which == 1 && hz < curveParams.hpfFreq)
+        hz = curveParams.hpfFreq;
     const float before = current;
     setFilterFreq(which, cutToInt(hz));
     // Past the edge the marker moves once; further moves there change nothing.

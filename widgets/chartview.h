@@ -5,6 +5,7 @@
 #include "widgets/geqparam.h"
 
 #include <QColor>
+#include <QFont>
 #include <QList>
 #include <QPixmap>
 #include <QPointF>
@@ -143,7 +144,11 @@ private:
     bool isOwnBand(int handle) const;
     int ownSelection() const;
     float bandAmplitude(int band) const;
-    float bandDb(int band, float f, float A) const;
+    double bandPower(int band, float f, float A) const;
+    double filterSectionsPower(float f) const;
+    void updateSampleX();
+    void updateFonts();
+    void drawCurveSegment(QPainter *painter);
     void buildBandCurve(int band);
     void buildBandCurveChecked(int band);
     void buildTotalCurve();
@@ -194,6 +199,12 @@ private:
     QList<QPointF> totalCurve;
     QList<QPointF> bandCurve;
     QVector<QPointF> curveSegment;
+    QVector<QPointF> strokedSegment;
+    QVector<float> totalSampleX;   // x of each sampling frequency in the current layout
+    QVector<float> bandSampleX;
+    QFont labelFont;
+    QFont infoFont;
+    QFont bypassFont;
     QRectF handleRects[maxBands];
     QRectF markerRects[2];
     QColor bandPalette[maxBands];
