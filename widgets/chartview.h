@@ -1,0 +1,232 @@
+#ifndef CHARTVIEW_H
+#define CHARTVIEW_H
+
+#include "widgets/eqcurveparams.h"
+#include "widgets/geqparam.h"
+
+#include <QColor>
+#include <QFont>
+#include <QList>
+#include <QPixmap>
+#include <QPointF>
+#include <QRectF>
+#include <QVector>
+#include <QWidget>
+
+class QPainter;
+class QTime;
+
+// Shared by every chart. chartGainMax is also the dB value of the plot's top edge.
+constexpr int chartGainMin = -12;
+constexpr int chartGainMax = 12;
+constexpr int chartGridStepDb = 3;
+constexpr int chartLabelStepDb = 6;
+extern const QColor totalCurveColor;
+extern const QColor bandCurveColor;
+
+// Selection codes besides the band numbers 0..30.
+constexpr int noHandle = -1;
+constexpr int highPassHandle = 100;
+constexpr int lowPassHandle = 200;
+
+// The one selection shared by the five charts.
+extern int selectedHandle;
+
+// Milliseconds within the hour of a time of day.
+int millisecondsInHour(const QTime &time);
+
+// The equaliser response chart of one channel: the summed response of its bands
+// and filter sections on a log-frequency / dB plot, a shaded area and a numbered
+// handle per band, two filter markers. Bands and markers are dragged with the
+// mouse and a band's gain is stepped with the wheel; every change is reported
+// with valueChange. Drawing goes into cached layers; painting copies the frame.
+class Chartview : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit Chartview(QWidget *parent = nullptr);
+
+    // Setters; none of them emits a signal.
+    void setParams(EqCurveParams p);
+    void setActive(bool on);
+    void setSelected(int handle);
+    void setBypass(bool on);
+    void setSelectedGain(float db);
+    void setSelectedQ(float q);
+    void setSelectedFreq(float hz);
+    void setBandFreq(int index, int hz);
+    void setBandFreqUnlessLocked(int index, int hz);
+    void setFilterFreq(int which, int hz);
+    void setHighPassType(int type);
+    void setLowPassType(int type);
+    void setBandType(int index, int type);
+    void setMarkersMovable(bool highPass, bool lowPass);
+    void setHighPassMarkerShown(bool on);
+    void setLowPassMarkerShown(bool on);
+    void setBandFreqRange(int min, int max);
+    void setHighPassRange(int min, int max);
+    void setLowPassRange(int min, int max);
+    int selectedHandle() const;
+    void setFilterFreqAndRedraw(int which, int hz);
+    int setFilterFreqFromSlider(int which, int position);
+    void setFilterFreqFromX(int which, int x);
+
+    // Filter sections: side 0 high-pass, 1 low-pass.
+    void setFilterSections(int type, int side);
+    void setHighPassSections(int type);
+    void setLowPassSections(int type);
+    void setHighPassEnabled(bool on);
+    void setLowPassEnabled(bool on);
+
+    EqCurveParams params() const;
+    int bandType(int index) const;
+
+    // Coordinate maps of the last layout.
+    float freqToX(float hz) const;
+    float xToFreq(float x) const;
+    float dbToY(float db) const;
+    float yToDb(float y) const;
+    QPointF curvePoint(float hz, float db) const;
+    int plotLeft() const;
+    int plotRight() const;
+    int plotBottom() const;
+    QRectF plotArea() const;
+    int filterFreqToPosition(int which) const;
+
+    // Where each handle and marker was last drawn (and can be hit).
+    QRectF handleRect(int band) const;
+    QRectF markerRect(int which) const;
+    // The finished frame that painting copies.
+    const QPixmap &frame() const;
+
+    // Responses in dB. A = 10^(gain / 40).
+    static float peakingDb(float f, float f0, float Q, float A);
+    static float lowShelfDb(float f, float f0, float Q, float A);
+    static float highShelfDb(float f, float f0, float Q, float A);
+    static float highPassDb(float f, float fc, float Q);
+    static float lowPassDb(float f, float fc, float Q);
+    float filterSectionsDb(float f) const;
+    static float bandCurveFreq(int i);
+    static float totalCurveFreq(int i);
+
+    // Written directly by the channel strip.
+    bool frequencyLocked = false;            // graphic equaliser: drags change gain only
+    int markerDragMin[2] = {20, 20};         // high-pass, low-pass
+    int markerDragMax[2] = {20000, 20000};
+
+signals:
+    void valueChange(GEQ_Param param);
+    void RangeChange();
+    void selectChang(int handle);
+    void sizeChange();
+
+public slots:
+    void timerPaintIcon();
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void wheelEvent(QWheelEvent *event) override;
+
+private:
+    static constexpr int maxBands = curveBandSlots;
+    static constexpr int staleLayer = -2;   // unselectedLayer must be rebuilt before use
+
+    void initBandPalette();
+    void updateLayout();
+    void drawGrid();
+    double freqAtX(float x) const;
+    int bandsInUse() const;
+    bool isOwnBand(int handle) const;
+    int ownSelection() const;
+    float bandAmplitude(int band) const;
+    double bandPower(int band, float f, float A) const;
+    double filterSectionsPower(float f) const;
+    void updateSampleX();
+    void updateFonts();
+    void drawCurveSegment(QPainter *painter);
+    void buildBandCurve(int band);
+    void buildBandCurveChecked(int band);
+    void buildTotalCurve();
+    void drawTotalCurve(QPainter *painter);
+    void drawBandCurve(QPainter *painter);
+    void drawInfoText(QPainter *painter);
+    void drawBypassText(QPainter *painter);
+    void drawBandHandle(QPainter *painter, int band, bool selected, int ringWidth);
+    void drawFilterMarker(QPainter *painter, int which, bool selected, int ringWidth);
+    void buildUnselectedLayer(int selection);
+    void rebuildLayers();
+    void redrawAll();
+    void redrawSelection();
+    int hitTest(QPointF pos);
+    void uniteRect(const QRectF &rect);
+    void emitBandValue(int band);
+    void dragBand(int band, QPoint pos);
+    void dragMarker(int selection, QPoint pos);
+    void dragQ(int band, QPoint pos);
+
+    EqCurveParams curveParams;
+    QPixmap gridLayer;
+    QPixmap unselectedLayer;
+    QPixmap frameLayer;
+    int unselectedLayerHandle = staleLayer;  // the selection unselectedLayer was built for
+    float widgetWidth = -1;
+    float widgetHeight = -1;
+    float marginLeft = 20;
+    float marginRight = 10;
+    float marginTop = 10;
+    float marginBottom = 15;
+    float plotX = 0;
+    float plotY = 0;
+    float plotWidth = 0;
+    float plotHeight = 0;
+    float pxPerDb = 0;
+    float pxPerLogHz = 0;
+    int axisTopDb = 12;
+    int axisBottomDb = -24;
+    int labelFontPt = 8;
+    int labelBoxWidth = 20;
+    float zeroDbY = 0;
+    int plotRightEdge = 0;
+    int plotBottomEdge = 0;
+    QPointF infoPos;
+    float highPassSectionQ[4] = {};
+    float lowPassSectionQ[4] = {};
+    QList<QPointF> totalCurve;
+    QList<QPointF> bandCurve;
+    QVector<QPointF> curveSegment;
+    QVector<QPointF> strokedSegment;
+    QVector<float> totalSampleX;   // x of each sampling frequency in the current layout
+    QVector<float> bandSampleX;
+    QFont labelFont;
+    QFont infoFont;
+    QFont bypassFont;
+    QRectF handleRects[maxBands];
+    QRectF markerRects[2];
+    QColor bandPalette[maxBands];
+    bool active = true;
+    bool bypass = false;
+    bool highPassMarkerShown = true;
+    bool lowPassMarkerShown = true;
+
+    bool pressed = false;
+    bool dragging = false;
+    QPoint pressPos;
+    float pressQ = 0;
+    QList<int> hitList;
+    QRectF hitArea;
+    bool highPassMarkerHittable = false;
+    bool lowPassMarkerHittable = false;
+    int bandFreqMin = 20;
+    int bandFreqMax = 20000;
+    int highPassMin = 20;
+    int highPassMax = 20000;
+    int lowPassMin = 20;
+    int lowPassMax = 20000;
+};
+
+#endif // CHARTVIEW_H
