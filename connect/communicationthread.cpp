@@ -82,7 +82,7 @@ bool setsSameParameter(const QByteArray &newer, const QByteArray &waiting)
     if (qstrncmp(newer.constData() + Protocol::frameLengthOffset,
                  waiting.constData() + Protocol::frameLengthOffset, 3) != 0)
         return false;
-    if (isBandFrame(newer) || isBandFrame(waiting))
+    if (isBandFrame(newer))
         return newer.at(Protocol::frameBandOffset) == waiting.at(Protocol::frameBandOffset);
     return true;
 }

@@ -180,6 +180,13 @@ QByteArray SimulatedProcessor::blockReply(int block) const
     return memory.blockReply(block);
 }
 
+QByteArray SimulatedProcessor::replyTo(const QByteArray &frame) const
+{
+    QMutexLocker lock(&mutex);
+    ProcessorMemory scratch = memory;
+    return scratch.replyTo(frame);
+}
+
 bool SimulatedProcessor::takesShare(double share, int *counter) const
 {
     ++*counter;

@@ -80,6 +80,8 @@ public:
     QByteArray systemBlock() const;
     void setSystemBlock(const QByteArray &block);
     QByteArray blockReply(int block) const;
+    // What it would answer to this frame now, without carrying the frame out.
+    QByteArray replyTo(const QByteArray &frame) const;
 
     // Called by the wire on its thread.
     ReplyPlan takeItem(const QByteArray &item, bool probe, Transport transport);
