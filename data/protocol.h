@@ -35,6 +35,19 @@ constexpr int imageSize = 213;
 constexpr int modeReplySize = 4 + imageSize;   // 35 82 09 n, then the image
 constexpr int effectModeReplySize = 4 + 10;    // 35 82 04 1B, then ten settings
 
+// Offsets within a request frame: the length byte, then group, parameter and,
+// in band frames, the band number.
+constexpr int frameLengthOffset = 6;
+constexpr int frameGroupOffset = 7;
+constexpr int frameParamOffset = 8;
+constexpr int frameBandOffset = 9;
+constexpr int eqBandPayloadLength = 0x08;
+
+// A frame the link keeps with another preamble (A8 71 39 33 37 34), LEN 04,
+// group 07, parameter 01, value 00, sum 08, and its acknowledgement.
+constexpr unsigned char storedFrameBytes[11] = {0xA8, 0x71, 0x39, 0x33, 0x37, 0x34, 0x04, 0x07, 0x01, 0x00, 0x08};
+constexpr unsigned char storedFlagBytes[4] = {0x35, 0x82, 0x07, 0x01};
+
 // Groups.
 constexpr int groupLink = 0x01;
 constexpr int groupSystem = 0x08;

@@ -1,0 +1,439 @@
+#include "connect/communicationthread.h"
+
+#include "data/alldata.h"
+#include "data/protocol.h"
+
+#include <QDebug>
+#include <QFileInfo>
+#include <QSerialPortInfo>
+#include <QTcpSocket>
+#include <QThread>
+#include <QTimer>
+
+#include <iterator>
+
+namespace {
+
+constexpr int serialBaudRate = 115200;
+constexpr int probeTries = 5;
+constexpr int serialProbeWaitMs = 200;
+constexpr int connectTries = 3;
+constexpr int connectWaitMs = 500;
+constexpr int networkProbeWaitMs = 300;
+
+constexpr int pollIntervalMs = 80;
+constexpr int longPatternPollIntervalMs = 200;
+constexpr int longPatternSize = 200;
+constexpr int firstSendDelayMs = 50;
+constexpr int laterSendDelayMs = 70;
+constexpr int lateSendDelayMs = 100;
+constexpr int laterRetryCount = 20;
+constexpr int lateRetryCount = 50;
+constexpr int giveUpRetryCount = 100;
+
+// Lists the serial ports to try. WRENFIELD_SERIAL_PORTS (device paths separated
+// by ':') replaces the system's list, which never holds pseudo-terminals.
+QStringList serialPortCandidates()
+{
+    if (qEnvironmentVariableIsSet("WRENFIELD_SERIAL_PORTS"))
+        return qEnvironmentVariable("WRENFIELD_SERIAL_PORTS").split(QLatin1Char(':'), Qt::SkipEmptyParts);
+    QStringList names;
+    const QList<QSerialPortInfo> ports = QSerialPortInfo::availablePorts();
+    for (const QSerialPortInfo &port : ports)
+        names.append(port.portName());
+    return names;
+}
+
+bool isIdentification(const QByteArray &answer)
+{
+    return answer.size() > 1 && answer.at(0) == Protocol::identification[0]
+        && answer.at(1) == Protocol::identification[1];
+}
+
+// How many bytes, from the start of the acknowledgement, a complete reply to
+// this pattern holds: the mode recall and the effect mode answer with data.
+int completeReplySize(const QByteArray &flag)
+{
+    if (flag.size() != 4 || flag.at(0) != Protocol::ackByte0 || flag.at(1) != Protocol::ackByte1)
+        return flag.size();
+    const int group = static_cast<unsigned char>(flag.at(2));
+    const int param = static_cast<unsigned char>(flag.at(3));
+    if (group == Protocol::groupModes)
+        return Protocol::modeReplySize;
+    if (group == CmdEffectMode.group && param == CmdEffectMode.param)
+        return Protocol::effectModeReplySize;
+    return flag.size();
+}
+
+bool isBandFrame(const QByteArray &frame)
+{
+    return frame.size() > Protocol::frameBandOffset
+        && frame.at(Protocol::frameLengthOffset) == Protocol::eqBandPayloadLength
+        && frame.at(Protocol::frameParamOffset) == Protocol::eqBandParam;
+}
+
+// A waiting frame may give way to a newer one that sets the same parameter:
+// same size, same length byte, group and parameter (compared as zero-terminated
+// text) and, for band frames, the same band.
+bool setsSameParameter(const QByteArray &newer, const QByteArray &waiting)
+{
+    if (newer.size() != waiting.size() || newer.size() <= Protocol::frameParamOffset)
+        return false;
+    if (qstrncmp(newer.constData() + Protocol::frameLengthOffset,
+                 waiting.constData() + Protocol::frameLengthOffset, 3) != 0)
+        return false;
+    if (isBandFrame(newer))
+        return newer.at(Protocol::frameBandOffset) == waiting.at(Protocol::frameBandOffset);
+    return true;
+}
+
+// Linux reports a hung-up terminal (adapter unplugged, pseudo-terminal master
+// closed) as a read error, and keeps reporting it; the device node is gone then.
+bool deviceGone(const QString &portName)
+{
+#ifdef Q_OS_UNIX
+    const QString location = portName.startsWith(QLatin1Char('/')) ? portName : QStringLiteral("/dev/") + portName;
+    return !QFileInfo::exists(location);
+#else
+    Q_UNUSED(portName)
+    return false;
+#endif
+}
+
+QByteArray bytesOf(const unsigned char *first, const unsigned char *last)
+{
+    return QByteArray(reinterpret_cast<const char *>(first), static_cast<int>(last - first));
+}
+
+} // namespace
+
+CommunicationThread *CommunicationThread::instance = nullptr;
+
+// The link exists before main runs and lives for the whole process.
+[[maybe_unused]] static CommunicationThread *const startupLink = CommunicationThread::getInstance();
+
+CommunicationThread::CommunicationThread()
+    : QObject(nullptr),
+      rpFrame(bytesOf(std::begin(Protocol::storedFrameBytes), std::end(Protocol::storedFrameBytes))),
+      rpFlag(bytesOf(std::begin(Protocol::storedFlagBytes), std::end(Protocol::storedFlagBytes)))
+{
+}
+
+CommunicationThread::~CommunicationThread()
+{
+    if (serialPort && serialPort->isOpen())
+        serialPort->close();
+}
+
+CommunicationThread *CommunicationThread::getInstance()
+{
+    if (!instance) {
+        auto *link = new CommunicationThread;
+        auto *thread = new QThread;
+        thread->setObjectName(QStringLiteral("CommunicationThread"));
+        link->moveToThread(thread);
+        thread->start();
+        instance = link;
+    }
+    return instance;
+}
+
+void CommunicationThread::init(int tyle)
+{
+    if (tyle == InitSerialRescan) {
+        forceRescan = true;
+        tyle = InitSerial;
+    } else if (tyle == InitNetworkForced) {
+        forceRescan = true;
+        tyle = InitNetwork;
+    }
+
+    if (!readTimer) {
+        readTimer = new QTimer;
+        connect(readTimer, SIGNAL(timeout()), this, SLOT(timerRead()));
+    }
+    if (!sendTimer) {
+        sendTimer = new QTimer;
+        connect(sendTimer, SIGNAL(timeout()), this, SLOT(timeSend()));
+    }
+
+    // The flag is set before the status goes out, so that whoever acts on the
+    // status finds the link up.
+    if (tyle == InitSerial) {
+        if (SerialPortInit()) {
+            connect(serialPort, SIGNAL(error(QSerialPort::SerialPortError)), this,
+                    SLOT(SerialError(QSerialPort::SerialPortError)), Qt::UniqueConnection);
+            connected = true;
+            emit CommunicationCheckout(SerialUp);
+        } else {
+            emit CommunicationCheckout(NoSerialProcessor);
+        }
+    } else if (tyle == InitNetwork) {
+        if (NetworkInit()) {
+            connected = true;
+            emit CommunicationCheckout(NetworkUp);
+        } else {
+            emit CommunicationCheckout(NetworkFailed);
+        }
+    }
+}
+
+bool CommunicationThread::SerialPortInit()
+{
+    if (serialPort && serialPort->isOpen() && !forceRescan) {
+        linkType = SerialLink;
+        return true;
+    }
+    forceRescan = false;
+    refreshPortNames();
+
+    while (!portNames.isEmpty()) {
+        if (!openNextPort())
+            continue;
+        for (int attempt = 0; attempt < probeTries; ++attempt) {
+            serialPort->write(&Protocol::linkProbeByte, 1);
+            serialPort->waitForReadyRead(serialProbeWaitMs);
+            if (isIdentification(serialPort->readAll())) {
+                linkType = SerialLink;
+                return true;
+            }
+        }
+    }
+
+    if (serialPort && serialPort->isOpen())
+        serialPort->close();
+    return false;
+}
+
+bool CommunicationThread::NetworkInit()
+{
+    if (!tcpSocket)
+        tcpSocket = new QTcpSocket;
+    tcpSocket->abort();
+    tcpSocket->connectToHost(deviceAddress, devicePort.toUShort(), QIODevice::ReadWrite,
+                             QAbstractSocket::AnyIPProtocol);
+
+    bool reached = false;
+    for (int attempt = 0; attempt < connectTries && !reached; ++attempt)
+        reached = tcpSocket->waitForConnected(connectWaitMs);
+    if (!reached)
+        return false;
+
+    for (int attempt = 0; attempt < probeTries; ++attempt) {
+        tcpSocket->write(&Protocol::linkProbeByte, 1);
+        tcpSocket->waitForReadyRead(networkProbeWaitMs);
+        if (isIdentification(tcpSocket->readAll())) {
+            linkType = NetworkLink;
+            return true;
+        }
+    }
+    return false;
+}
+
+void CommunicationThread::refreshPortNames()
+{
+    portNames.clear();
+    const QStringList names = serialPortCandidates();
+    for (const QString &name : names) {
+        qDebug() << "portName:" << name;
+        portNames.append(name);
+    }
+}
+
+bool CommunicationThread::openNextPort()
+{
+    if (portNames.isEmpty())
+        return false;
+    if (!serialPort)
+        serialPort = new QSerialPort;
+    if (serialPort->isOpen())
+        serialPort->close();
+
+    currentPortName = portNames.takeFirst();
+    serialPort->setPortName(currentPortName);
+    if (!serialPort->open(QIODevice::ReadWrite))
+        return false;
+
+    serialPort->setBaudRate(serialBaudRate, QSerialPort::AllDirections);
+    serialPort->setDataBits(QSerialPort::Data8);
+    serialPort->setParity(QSerialPort::NoParity);
+    serialPort->setStopBits(QSerialPort::OneStop);
+    serialPort->setFlowControl(QSerialPort::NoFlowControl);
+    return true;
+}
+
+void CommunicationThread::Write(QByteArray flag, QByteArray data)
+{
+    qDebug() << "【" << __FILE__ << "】" << "【" << __LINE__ << "】" << "发送的数据：" << flag.toHex()
+             << data.toHex();
+    readInterval = flag.size() > longPatternSize ? longPatternPollIntervalMs : pollIntervalMs;
+    if (!connected)
+        return;
+    // An empty frame would stall the queue and an empty pattern would match anything.
+    if (flag.isEmpty() || data.isEmpty()) {
+        qWarning() << "CommunicationThread: refused a command without frame or expected reply";
+        return;
+    }
+
+    if (sendQueue.size() > 1 && setsSameParameter(data, sendQueue.last())) {
+        sendQueue.removeLast();
+        expectedReplies.removeLast();
+    }
+    expectedReplies.append(flag);
+    sendQueue.append(data);
+    sendNext();
+}
+
+void CommunicationThread::sendNext()
+{
+    if (sendQueue.isEmpty() || sendQueue.first().isEmpty())
+        return;
+
+    if (retryCount == laterRetryCount)
+        sendDelay = laterSendDelayMs;
+    else if (retryCount == lateRetryCount)
+        sendDelay = lateSendDelayMs;
+
+    if (sendQueue.first() != currentFrame) {
+        currentFrame = sendQueue.first();
+    } else if (retryCount > giveUpRetryCount) {
+        readTimer->stop();
+        sendTimer->stop();
+        currentFrame.clear();
+        retryCount = 1;
+        expectedReplies.clear();
+        sendQueue.clear();
+        restartReply();
+        if (linkType == SerialLink)
+            emit CommunicationCheckout(SerialNoResponse);
+        else if (linkType == NetworkLink)
+            emit CommunicationCheckout(NetworkNoResponse);
+        qDebug() << "error error error error error error error error error error error error error error error !";
+        return;
+    }
+
+    // Whatever arrived before this transmission belongs to an answer not waited for.
+    restartReply();
+    if (serialPort && serialPort->isOpen()) {
+        serialPort->clear(QSerialPort::Input);
+        if (!sendTimer->isActive())
+            sendTimer->start(sendDelay);
+    } else if (tcpSocket && tcpSocket->state() == QAbstractSocket::ConnectedState) {
+        tcpSocket->write(currentFrame);
+    }
+    if (!readTimer->isActive())
+        readTimer->start(readInterval);
+}
+
+void CommunicationThread::timeSend()
+{
+    if (serialPort && serialPort->isOpen())
+        serialPort->write(currentFrame);
+    sendTimer->stop();
+}
+
+QByteArray CommunicationThread::readAvailable()
+{
+    if (serialPort && serialPort->isOpen() && linkType == SerialLink)
+        return serialPort->readAll();
+    if (tcpSocket && linkType == NetworkLink && tcpSocket->state() == QAbstractSocket::ConnectedState)
+        return tcpSocket->readAll();
+    return QByteArray();
+}
+
+bool CommunicationThread::replyAccepted() const
+{
+    const QByteArray &flag = expectedReplies.first();
+    const int at = replyBytes.indexOf(flag);
+    if (at >= 0)
+        return replyBytes.size() - at >= completeReplySize(flag);
+
+    if (flag.size() < 2 || flag.at(0) != Protocol::blockMarker)
+        return false;
+    const int length = Protocol::blockLength(static_cast<unsigned char>(flag.at(1)));
+    return length > 0 && flag.size() == length && replyBytes.size() >= length
+        && replyBytes.startsWith(flag.left(2));
+}
+
+void CommunicationThread::restartReply()
+{
+    replyBytes.clear();
+    resendHeld = false;
+}
+
+void CommunicationThread::timerRead()
+{
+    const QByteArray bytes = readAvailable();
+    if (!currentFrame.isEmpty())
+        ++retryCount;
+    qDebug() << "read===============" << bytes.toHex();
+
+    if (expectedReplies.isEmpty())
+        return;
+    replyBytes.append(bytes);
+
+    if (!bytes.isEmpty() && replyAccepted()) {
+        qDebug() << "checkFlag" << expectedReplies.size() << sendQueue.size() << expectedReplies.first().toHex()
+                 << sendQueue.first().toHex();
+        const QByteArray reply = replyBytes;
+        currentFrame.clear();
+        retryCount = 1;
+        expectedReplies.removeFirst();
+        sendQueue.removeFirst();
+        restartReply();
+        readTimer->stop();
+        sendDelay = firstSendDelayMs;
+        sendNext();
+        emit ReadyRead(reply);
+        return;
+    }
+
+    if (retryCount % 2 != 0)
+        return;
+    // Part of the reply came in this poll: wait one more poll for the rest
+    // before asking again.
+    if (!bytes.isEmpty() && !resendHeld && retryCount <= giveUpRetryCount) {
+        resendHeld = true;
+        return;
+    }
+    sendNext();
+}
+
+void CommunicationThread::Close()
+{
+    if (readTimer)
+        readTimer->stop();
+    if (sendTimer)
+        sendTimer->stop();
+    expectedReplies.clear();
+    sendQueue.clear();
+
+    if (serialPort) {
+        if (serialPort->isOpen())
+            serialPort->close();
+        linkType = NoLink;
+    } else if (tcpSocket && tcpSocket->state() != QAbstractSocket::UnconnectedState) {
+        tcpSocket->abort();
+        linkType = NoLink;
+    }
+    connected = false;
+
+    // The next link starts clean: no frame in flight, no count, no slowed sending.
+    currentFrame.clear();
+    retryCount = 1;
+    sendDelay = firstSendDelayMs;
+    restartReply();
+}
+
+void CommunicationThread::SerialError(QSerialPort::SerialPortError error)
+{
+    if (error != QSerialPort::ResourceError && !(error == QSerialPort::ReadError && deviceGone(currentPortName)))
+        return;
+    Close();
+    emit CommunicationCheckout(SerialPortLost);
+}
+
+void CommunicationThread::timer_RP_slot()
+{
+    Write(rpFlag, rpFrame);
+}

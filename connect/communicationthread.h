@@ -1,0 +1,100 @@
+#ifndef COMMUNICATIONTHREAD_H
+#define COMMUNICATIONTHREAD_H
+
+#include <QByteArray>
+#include <QList>
+#include <QObject>
+#include <QSerialPort>
+#include <QString>
+#include <QStringList>
+
+#include <atomic>
+
+class QTcpSocket;
+class QTimer;
+
+// The single link to the processor. It lives on a thread of its own: it finds
+// the processor on a serial port (or opens the network link), queues command
+// pairs (expected reply, frame), sends the head, polls for its reply, re-sends
+// unanswered commands and reports link status through CommunicationCheckout.
+// Every slot runs on the link thread; other threads reach it only through
+// queued connections.
+class CommunicationThread : public QObject
+{
+    Q_OBJECT
+public:
+    // CommunicationCheckout codes.
+    enum LinkStatus {
+        SerialUp = 2,
+        NetworkUp = 1,
+        NoSerialProcessor = -2,
+        NetworkFailed = -3,
+        SerialNoResponse = -1,
+        NetworkNoResponse = -11,
+        SerialPortLost = 404,
+    };
+
+    // Values of linkType.
+    enum LinkType { NoLink = 0, SerialLink = 1, NetworkLink = 2 };
+
+    // init requests; the forced kinds scan again even when a port is open.
+    enum InitRequest { InitSerial = 1, InitNetwork = 2, InitSerialRescan = 100, InitNetworkForced = 200 };
+
+    static CommunicationThread *getInstance();
+    ~CommunicationThread() override;
+
+    // Written on the link thread, read by the GUI thread.
+    std::atomic<bool> connected{false};
+    std::atomic<int> linkType{NoLink};
+
+public slots:
+    void init(int tyle);
+    bool SerialPortInit();
+    bool NetworkInit();
+    void Write(QByteArray flag, QByteArray data);
+    void Close();
+    void timerRead();
+    void timeSend();
+    void SerialError(QSerialPort::SerialPortError error);
+    void timer_RP_slot();
+
+signals:
+    void CommunicationCheckout(int status);
+    void ReadyRead(QByteArray data);
+
+private:
+    CommunicationThread();
+
+    void refreshPortNames();
+    bool openNextPort();
+    void sendNext();
+    QByteArray readAvailable();
+    bool replyAccepted() const;
+    void restartReply();
+
+    QSerialPort *serialPort = nullptr;
+    QTcpSocket *tcpSocket = nullptr;
+    int retryCount = 1;
+    int readInterval = 80;
+    int sendDelay = 50;
+    bool forceRescan = false;
+    QByteArray currentFrame;
+    QList<QByteArray> expectedReplies;
+    QTimer *readTimer = nullptr;
+    QTimer *sendTimer = nullptr;
+    QList<QByteArray> sendQueue;
+    QStringList portNames;
+    QByteArray rpFrame;
+    QByteArray rpFlag;
+    QString currentPortName;
+
+    // What has arrived of the head's reply since it last went out; a reply may
+    // straddle polls.
+    QByteArray replyBytes;
+    // A reply still arriving holds back one re-send of the same transmission.
+    bool resendHeld = false;
+
+    static CommunicationThread *instance;
+};
+
+#endif // COMMUNICATIONTHREAD_H

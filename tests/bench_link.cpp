@@ -1,0 +1,166 @@
+// Measures the device link against the simulated processor: how long a command
+// takes from Write to the wire and to ReadyRead, and how long a whole connect
+// (probe, online command, five block reads) takes. Prints medians.
+
+#include "connect/communicationthread.h"
+#include "data/alldata.h"
+#include "data/codec.h"
+#include "data/protocol.h"
+#include "support/linkclient.h"
+#include "support/simulatedprocessor.h"
+
+#include <QCoreApplication>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <vector>
+
+using namespace Protocol;
+
+namespace {
+
+constexpr int commandRuns = 40;
+constexpr int connectRuns = 10;
+constexpr int waitMs = 20000;
+
+qint64 nowNs()
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+double medianMs(std::vector<qint64> samples)
+{
+    if (samples.empty())
+        return 0.0;
+    std::sort(samples.begin(), samples.end());
+    const size_t middle = samples.size() / 2;
+    const qint64 median = samples.size() % 2 ? samples[middle] : (samples[middle - 1] + samples[middle]) / 2;
+    return median / 1e6;
+}
+
+void quietTraces(QtMsgType type, const QMessageLogContext &, const QString &message)
+{
+    if (type != QtDebugMsg)
+        std::fprintf(stderr, "%s\n", qPrintable(message));
+}
+
+bool connectLink(LinkClient &client, SimulatedProcessor &processor, SimulatedProcessor::Transport transport)
+{
+    QSignalSpy status(&client, SIGNAL(checkout(int)));
+    if (transport == SimulatedProcessor::PseudoTerminal) {
+        LinkClient::setSerialPorts(processor.portPath());
+        client.start(CommunicationThread::InitSerial);
+    } else {
+        devicePort = QString::number(processor.tcpPort());
+        client.start(CommunicationThread::InitNetwork);
+    }
+    return status.wait(waitMs) && status.first().first().toInt() > 0;
+}
+
+// (a) Write to the processor and Write to ReadyRead, one command at a time.
+bool measureCommands(SimulatedProcessor::Transport transport, const char *name)
+{
+    SimulatedProcessor processor;
+    LinkClient client;
+    if (!connectLink(client, processor, transport))
+        return false;
+
+    std::atomic<qint64> readyAt{0};
+    QObject::connect(client.link(), &CommunicationThread::ReadyRead, [&readyAt](const QByteArray &) {
+        readyAt = nowNs();   // on the link thread, as it emits
+    });
+    QSignalSpy replies(&client, SIGNAL(replied(QByteArray)));
+
+    std::vector<qint64> toWire;
+    std::vector<qint64> toReadyRead;
+    for (int run = 0; run < commandRuns; ++run) {
+        const QByteArray frame = makeFrame(FrameParamByte, CmdMusicVolume.group, CmdMusicVolume.param, run % 80,
+                                           -1, -1, -1, -1, -1);
+        const QByteArray flag = makeFlag(-1, FlagParam, CmdMusicVolume.group, CmdMusicVolume.param);
+        processor.clearReceived();
+        const int before = replies.count();
+        const qint64 start = nowNs();
+        client.write(flag, frame);
+        if (!QTest::qWaitFor([&] { return replies.count() > before; }, waitMs))
+            return false;
+        const QList<SimulatedProcessor::ReceivedFrame> log = processor.receivedLog();
+        if (log.isEmpty())
+            return false;
+        toWire.push_back(log.first().arrivalNs - start);
+        toReadyRead.push_back(readyAt - start);
+    }
+    client.close();
+    client.sync();
+    std::printf("%-8s Write -> processor   median %7.1f ms  (%d commands)\n", name, medianMs(toWire), commandRuns);
+    std::printf("%-8s Write -> ReadyRead   median %7.1f ms\n", name, medianMs(toReadyRead));
+    return true;
+}
+
+// (b) A whole connect as the panel makes it: probe, online, blocks 1 to 5.
+bool measureConnects()
+{
+    SimulatedProcessor processor;
+    LinkClient client;
+    std::vector<qint64> toStatus;
+    std::vector<qint64> toLastBlock;
+
+    for (int run = 0; run < connectRuns; ++run) {
+        int nextBlock = 0;
+        qint64 statusAt = 0;
+        qint64 doneAt = 0;
+        QMetaObject::Connection onStatus = QObject::connect(&client, &LinkClient::checkout, [&](int code) {
+            if (code != CommunicationThread::SerialUp)
+                return;
+            statusAt = nowNs();
+            client.write(makeFlag(CmdLinkOnline.group, FlagLink, CmdLinkOnline.param, -1),
+                         makeFrame(FramePair, CmdLinkOnline.group, CmdLinkOnline.param, -1, -1, -1, -1, -1, -1));
+        });
+        QMetaObject::Connection onReply = QObject::connect(&client, &LinkClient::replied, [&](const QByteArray &) {
+            if (++nextBlock > blockCount) {
+                doneAt = nowNs();
+                return;
+            }
+            client.write(makeFlag(nextBlock, FlagBlock, -1, -1), makeBlockReadFrame(nextBlock));
+        });
+
+        LinkClient::setSerialPorts(processor.portPath());
+        const qint64 start = nowNs();
+        client.start(CommunicationThread::InitSerial);
+        const bool done = QTest::qWaitFor([&] { return doneAt != 0; }, waitMs);
+        QObject::disconnect(onStatus);
+        QObject::disconnect(onReply);
+        client.close();
+        client.sync();
+        if (!done)
+            return false;
+        toStatus.push_back(statusAt - start);
+        toLastBlock.push_back(doneAt - start);
+    }
+    std::printf("serial   init -> status 2      median %7.1f ms  (%d connects)\n", medianMs(toStatus), connectRuns);
+    std::printf("serial   init -> block 5       median %7.1f ms  (6 commands after the probe)\n",
+                medianMs(toLastBlock));
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    qInstallMessageHandler(quietTraces);
+    deviceAddress = QStringLiteral("127.0.0.1");
+
+    std::printf("Floors set by the link's timers: 50 ms to the serial wire, one 80 ms poll per command.\n");
+    const bool ok = measureCommands(SimulatedProcessor::PseudoTerminal, "serial")
+        && measureCommands(SimulatedProcessor::Tcp, "network") && measureConnects();
+    if (!ok) {
+        std::fprintf(stderr, "benchmark failed: the link did not answer\n");
+        return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,165 @@
+#include "support/processorwire.h"
+
+#include <QHostAddress>
+#include <QSocketNotifier>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTimer>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <termios.h>
+#include <unistd.h>
+
+ProcessorWire::ProcessorWire(SimulatedProcessor *owner)
+    : owner(owner)
+{
+}
+
+ProcessorWire::~ProcessorWire()
+{
+    shutdown();
+}
+
+bool ProcessorWire::open()
+{
+    char name[128] = {};
+    if (openpty(&masterFd, &slaveFd, name, nullptr, nullptr) != 0)
+        return false;
+    slavePath = QString::fromLocal8Bit(name);
+    termios raw{};
+    tcgetattr(slaveFd, &raw);
+    cfmakeraw(&raw);
+    tcsetattr(slaveFd, TCSANOW, &raw);
+    fcntl(masterFd, F_SETFL, fcntl(masterFd, F_GETFL) | O_NONBLOCK);
+    ptyNotifier = new QSocketNotifier(masterFd, QSocketNotifier::Read, this);
+    connect(ptyNotifier, SIGNAL(activated(int)), this, SLOT(readPty()));
+
+    server = new QTcpServer(this);
+    connect(server, SIGNAL(newConnection()), this, SLOT(acceptClient()));
+    if (!server->listen(QHostAddress::LocalHost, 0))
+        return false;
+    port = server->serverPort();
+    return true;
+}
+
+void ProcessorWire::shutdown()
+{
+    delete ptyNotifier;
+    ptyNotifier = nullptr;
+    if (masterFd >= 0)
+        ::close(masterFd);
+    if (slaveFd >= 0)
+        ::close(slaveFd);
+    masterFd = slaveFd = -1;
+
+    const QList<QTcpSocket *> clients = clientStreams.keys();
+    clientStreams.clear();
+    for (QTcpSocket *client : clients) {
+        client->abort();
+        delete client;
+    }
+    delete server;
+    server = nullptr;
+}
+
+void ProcessorWire::readPty()
+{
+    char chunk[4096];
+    for (;;) {
+        const ssize_t count = ::read(masterFd, chunk, sizeof chunk);
+        if (count > 0) {
+            take(&ptyStream, QByteArray(chunk, static_cast<int>(count)), nullptr);
+            continue;
+        }
+        if (count < 0 && errno == EINTR)
+            continue;
+        return;
+    }
+}
+
+void ProcessorWire::acceptClient()
+{
+    while (QTcpSocket *client = server->nextPendingConnection()) {
+        client->setParent(nullptr);
+        clientStreams.insert(client, FrameStream());
+        connect(client, SIGNAL(readyRead()), this, SLOT(readClient()));
+        connect(client, SIGNAL(disconnected()), this, SLOT(dropClient()));
+    }
+}
+
+void ProcessorWire::dropClient()
+{
+    auto *client = qobject_cast<QTcpSocket *>(sender());
+    if (clientStreams.remove(client) > 0)
+        client->deleteLater();
+}
+
+void ProcessorWire::readClient()
+{
+    auto *client = qobject_cast<QTcpSocket *>(sender());
+    auto stream = clientStreams.find(client);
+    if (stream != clientStreams.end())
+        take(&stream.value(), client->readAll(), client);
+}
+
+void ProcessorWire::take(FrameStream *stream, const QByteArray &bytes, QTcpSocket *socket)
+{
+    stream->append(bytes);
+    FrameStream::Item item;
+    while (stream->next(&item)) {
+        const auto transport = socket ? SimulatedProcessor::Tcp : SimulatedProcessor::PseudoTerminal;
+        const SimulatedProcessor::ReplyPlan plan = owner->takeItem(item.frame, item.probe, transport);
+        if (!item.probe)
+            emit frameArrived(item.frame);
+        answer(plan, socket);
+    }
+}
+
+void ProcessorWire::answer(const SimulatedProcessor::ReplyPlan &plan, QTcpSocket *socket)
+{
+    if (plan.bytes.isEmpty())
+        return;
+    const QPointer<QTcpSocket> target(socket);
+    const bool toPty = socket == nullptr;
+    const auto write = [this, plan, target, toPty] {
+        if (plan.splitPauseMs < 0) {
+            send(plan.bytes, target, toPty);
+            return;
+        }
+        const int half = plan.bytes.size() / 2;
+        send(plan.bytes.left(half), target, toPty);
+        const QByteArray rest = plan.bytes.mid(half);
+        QTimer::singleShot(plan.splitPauseMs, this, [this, rest, target, toPty] { send(rest, target, toPty); });
+    };
+    if (plan.delayMs > 0)
+        QTimer::singleShot(plan.delayMs, this, write);
+    else
+        write();
+}
+
+void ProcessorWire::send(const QByteArray &bytes, const QPointer<QTcpSocket> &socket, bool toPty)
+{
+    if (toPty)
+        writePty(bytes);
+    else if (socket && clientStreams.contains(socket.data()))
+        socket->write(bytes);
+}
+
+void ProcessorWire::writePty(const QByteArray &bytes)
+{
+    int written = 0;
+    while (masterFd >= 0 && written < bytes.size()) {
+        const ssize_t count = ::write(masterFd, bytes.constData() + written, static_cast<size_t>(bytes.size() - written));
+        if (count > 0) {
+            written += static_cast<int>(count);
+        } else if (count < 0 && (errno == EAGAIN || errno == EINTR)) {
+            pollfd ready{masterFd, POLLOUT, 0};
+            ::poll(&ready, 1, 100);
+        } else {
+            return;
+        }
+    }
+}

@@ -1,0 +1,60 @@
+#ifndef PROCESSORWIRE_H
+#define PROCESSORWIRE_H
+
+#include "support/framestream.h"
+#include "support/simulatedprocessor.h"
+
+#include <QHash>
+#include <QObject>
+#include <QPointer>
+
+class QSocketNotifier;
+class QTcpServer;
+class QTcpSocket;
+
+// The simulated processor's input and output, on the simulator's own thread:
+// the master side of a raw pseudo-terminal and a TCP server on 127.0.0.1. It
+// cuts what arrives into probes and frames, asks its owner for the reply and
+// writes it, later or in two parts when the owner says so.
+class ProcessorWire : public QObject
+{
+    Q_OBJECT
+public:
+    explicit ProcessorWire(SimulatedProcessor *owner);
+    ~ProcessorWire() override;
+
+    // Run on the wire's thread.
+    bool open();
+    void shutdown();
+
+    QString ptyPath() const { return slavePath; }
+    quint16 serverPort() const { return port; }
+
+signals:
+    void frameArrived(const QByteArray &frame);
+
+private slots:
+    void readPty();
+    void acceptClient();
+    void readClient();
+    void dropClient();
+
+private:
+    // A null socket stands for the pseudo-terminal.
+    void take(FrameStream *stream, const QByteArray &bytes, QTcpSocket *socket);
+    void answer(const SimulatedProcessor::ReplyPlan &plan, QTcpSocket *socket);
+    void send(const QByteArray &bytes, const QPointer<QTcpSocket> &socket, bool toPty);
+    void writePty(const QByteArray &bytes);
+
+    SimulatedProcessor *owner;
+    int masterFd = -1;
+    int slaveFd = -1;   // kept open so the master never sees a hang-up while the panel's port is closed
+    QString slavePath;
+    QSocketNotifier *ptyNotifier = nullptr;
+    FrameStream ptyStream;
+    QTcpServer *server = nullptr;
+    quint16 port = 0;
+    QHash<QTcpSocket *, FrameStream> clientStreams;
+};
+
+#endif // PROCESSORWIRE_H

@@ -1,0 +1,221 @@
+#include "support/simulatedprocessor.h"
+
+#include "support/processorwire.h"
+
+#include <QMutexLocker>
+#include <QTest>
+#include <QThread>
+
+#include <chrono>
+#include <cmath>
+
+SimulatedProcessor::SimulatedProcessor(QObject *parent)
+    : QObject(parent)
+{
+    thread = new QThread;
+    thread->setObjectName(QStringLiteral("SimulatedProcessor"));
+    wire = new ProcessorWire(this);
+    wire->moveToThread(thread);
+    connect(wire, SIGNAL(frameArrived(QByteArray)), this, SIGNAL(frameReceived(QByteArray)), Qt::QueuedConnection);
+    thread->start();
+    QMetaObject::invokeMethod(wire, [this] { valid = wire->open(); }, Qt::BlockingQueuedConnection);
+    ptyPath = wire->ptyPath();
+    serverPort = wire->serverPort();
+}
+
+SimulatedProcessor::~SimulatedProcessor()
+{
+    QMetaObject::invokeMethod(wire, [this] { wire->shutdown(); }, Qt::BlockingQueuedConnection);
+    thread->quit();
+    thread->wait();
+    delete wire;
+    delete thread;
+}
+
+QList<QByteArray> SimulatedProcessor::receivedFrames() const
+{
+    QMutexLocker lock(&mutex);
+    QList<QByteArray> frames;
+    for (const ReceivedFrame &frame : log)
+        frames.append(frame.bytes);
+    return frames;
+}
+
+QList<SimulatedProcessor::ReceivedFrame> SimulatedProcessor::receivedLog() const
+{
+    QMutexLocker lock(&mutex);
+    return log;
+}
+
+int SimulatedProcessor::frameCount() const
+{
+    QMutexLocker lock(&mutex);
+    return log.size();
+}
+
+int SimulatedProcessor::countOf(const QByteArray &frame) const
+{
+    QMutexLocker lock(&mutex);
+    int count = 0;
+    for (const ReceivedFrame &received : log)
+        count += received.bytes == frame ? 1 : 0;
+    return count;
+}
+
+int SimulatedProcessor::probeCount() const
+{
+    QMutexLocker lock(&mutex);
+    return probes;
+}
+
+void SimulatedProcessor::clearReceived()
+{
+    QMutexLocker lock(&mutex);
+    log.clear();
+    probes = 0;
+}
+
+bool SimulatedProcessor::waitForFrames(int count, int timeoutMs)
+{
+    return QTest::qWaitFor([&] { return frameCount() >= count; }, timeoutMs);
+}
+
+bool SimulatedProcessor::waitForFrame(const QByteArray &frame, int times, int timeoutMs)
+{
+    return QTest::qWaitFor([&] { return countOf(frame) >= times; }, timeoutMs);
+}
+
+void SimulatedProcessor::setSilent(bool on)
+{
+    QMutexLocker lock(&mutex);
+    silent = on;
+}
+
+void SimulatedProcessor::setDropRate(double share)
+{
+    QMutexLocker lock(&mutex);
+    dropShare = share;
+    dropCounter = 0;
+}
+
+void SimulatedProcessor::setReplyDelay(int ms, double share)
+{
+    QMutexLocker lock(&mutex);
+    delayMs = ms;
+    delayShare = share;
+    delayCounter = 0;
+}
+
+void SimulatedProcessor::setSplitReplies(bool on, int pauseMs)
+{
+    QMutexLocker lock(&mutex);
+    split = on;
+    splitPauseMs = pauseMs;
+}
+
+void SimulatedProcessor::setProbeReply(const QByteArray &reply)
+{
+    QMutexLocker lock(&mutex);
+    memory.probeReply = reply;
+}
+
+void SimulatedProcessor::scriptReply(const QByteArray &frame, const QByteArray &reply)
+{
+    QMutexLocker lock(&mutex);
+    memory.scriptedReplies.insert(frame, reply);
+}
+
+void SimulatedProcessor::clearScriptedReplies()
+{
+    QMutexLocker lock(&mutex);
+    memory.scriptedReplies.clear();
+}
+
+void SimulatedProcessor::vanish()
+{
+    QMetaObject::invokeMethod(wire, [this] { wire->shutdown(); }, Qt::BlockingQueuedConnection);
+    QMutexLocker lock(&mutex);
+    vanished = true;
+}
+
+bool SimulatedProcessor::hasVanished() const
+{
+    QMutexLocker lock(&mutex);
+    return vanished;
+}
+
+QByteArray SimulatedProcessor::image() const
+{
+    QMutexLocker lock(&mutex);
+    return memory.image;
+}
+
+void SimulatedProcessor::setImage(const QByteArray &image)
+{
+    QMutexLocker lock(&mutex);
+    memory.image = image;
+}
+
+void SimulatedProcessor::setImageByte(int offset, int value)
+{
+    QMutexLocker lock(&mutex);
+    memory.image[offset] = static_cast<char>(value & 0xFF);
+}
+
+QByteArray SimulatedProcessor::systemBlock() const
+{
+    QMutexLocker lock(&mutex);
+    return memory.systemBlock;
+}
+
+void SimulatedProcessor::setSystemBlock(const QByteArray &block)
+{
+    QMutexLocker lock(&mutex);
+    memory.systemBlock = block;
+}
+
+QByteArray SimulatedProcessor::blockReply(int block) const
+{
+    QMutexLocker lock(&mutex);
+    return memory.blockReply(block);
+}
+
+QByteArray SimulatedProcessor::replyTo(const QByteArray &frame) const
+{
+    QMutexLocker lock(&mutex);
+    ProcessorMemory scratch = memory;
+    return scratch.replyTo(frame);
+}
+
+bool SimulatedProcessor::takesShare(double share, int *counter) const
+{
+    ++*counter;
+    return std::floor(*counter * share) > std::floor((*counter - 1) * share);
+}
+
+SimulatedProcessor::ReplyPlan SimulatedProcessor::takeItem(const QByteArray &item, bool probe, Transport transport)
+{
+    QMutexLocker lock(&mutex);
+    ReplyPlan plan;
+    if (probe) {
+        ++probes;
+        if (!silent)
+            plan.bytes = memory.probeReply;
+        return plan;
+    }
+
+    const auto now = std::chrono::steady_clock::now().time_since_epoch();
+    log.append({item, transport, std::chrono::duration_cast<std::chrono::nanoseconds>(now).count()});
+    if (silent)
+        return plan;
+    // The frame is carried out even when its answer is lost on the way back.
+    const QByteArray reply = memory.replyTo(item);
+    if (reply.isEmpty() || takesShare(dropShare, &dropCounter))
+        return plan;
+    plan.bytes = reply;
+    if (delayMs > 0 && takesShare(delayShare, &delayCounter))
+        plan.delayMs = delayMs;
+    if (split && reply.size() > 1)
+        plan.splitPauseMs = splitPauseMs;
+    return plan;
+}

@@ -1,0 +1,116 @@
+#ifndef SIMULATEDPROCESSOR_H
+#define SIMULATEDPROCESSOR_H
+
+#include "support/processormemory.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QMutex>
+#include <QObject>
+#include <QString>
+
+class ProcessorWire;
+class QThread;
+
+// Plays the processor for end-to-end tests: on the master side of a
+// pseudo-terminal (point the link at portPath() through WRENFIELD_SERIAL_PORTS)
+// and as a TCP server on 127.0.0.1:tcpPort(). It answers the probe, acknowledges
+// every frame, answers block reads, mode recalls, the effect mode and the
+// parameter download from its own memory, and records every frame it receives.
+//
+// Its input and output run on a thread of its own, so it answers while the
+// test thread waits. Every member function may be called from the thread that
+// made it; frameReceived is delivered there.
+class SimulatedProcessor : public QObject
+{
+    Q_OBJECT
+public:
+    enum Transport { PseudoTerminal, Tcp };
+
+    struct ReceivedFrame {
+        QByteArray bytes;
+        Transport transport;
+        qint64 arrivalNs;   // std::chrono::steady_clock, nanoseconds
+    };
+
+    struct ReplyPlan {
+        QByteArray bytes;       // empty: no answer
+        int delayMs = 0;
+        int splitPauseMs = -1;  // >= 0: the second half follows after this pause
+    };
+
+    explicit SimulatedProcessor(QObject *parent = nullptr);
+    ~SimulatedProcessor() override;
+
+    bool isValid() const { return valid; }
+    QString portPath() const { return ptyPath; }
+    quint16 tcpPort() const { return serverPort; }
+
+    // What arrived, in order of arrival (probes are only counted).
+    QList<QByteArray> receivedFrames() const;
+    QList<ReceivedFrame> receivedLog() const;
+    int frameCount() const;
+    int countOf(const QByteArray &frame) const;
+    int probeCount() const;
+    void clearReceived();
+    // Wait, processing the caller's events, until at least count frames (of
+    // any kind, or equal to frame) have arrived. False on time-out.
+    bool waitForFrames(int count, int timeoutMs = 10000);
+    bool waitForFrame(const QByteArray &frame, int times = 1, int timeoutMs = 10000);
+
+    // Behaviour. Shares pick replies evenly and repeatably: 0.5 is every second
+    // reply, 1.0 every reply. They apply to replies to frames, not to the probe.
+    void setSilent(bool silent);                  // answers nothing, the probe included
+    void setDropRate(double share);
+    void setReplyDelay(int ms, double share = 1.0);
+    void setSplitReplies(bool split, int pauseMs = 120);
+    void setProbeReply(const QByteArray &reply);
+    void scriptReply(const QByteArray &frame, const QByteArray &reply);
+    void clearScriptedReplies();
+
+    // Closes the pseudo-terminal master and the server for good: the panel
+    // sees its serial port lost.
+    void vanish();
+    bool hasVanished() const;
+
+    // Its memory. The system block is block 5 without its marker (30 bytes).
+    QByteArray image() const;
+    void setImage(const QByteArray &image);
+    void setImageByte(int offset, int value);
+    QByteArray systemBlock() const;
+    void setSystemBlock(const QByteArray &block);
+    QByteArray blockReply(int block) const;
+    // What it would answer to this frame now, without carrying the frame out.
+    QByteArray replyTo(const QByteArray &frame) const;
+
+    // Called by the wire on its thread.
+    ReplyPlan takeItem(const QByteArray &item, bool probe, Transport transport);
+
+signals:
+    void frameReceived(const QByteArray &frame);
+
+private:
+    bool takesShare(double share, int *counter) const;
+
+    mutable QMutex mutex;
+    ProcessorMemory memory;
+    QList<ReceivedFrame> log;
+    int probes = 0;
+    bool silent = false;
+    double dropShare = 0.0;
+    int dropCounter = 0;
+    int delayMs = 0;
+    double delayShare = 1.0;
+    int delayCounter = 0;
+    bool split = false;
+    int splitPauseMs = 120;
+    bool vanished = false;
+
+    QThread *thread = nullptr;
+    ProcessorWire *wire = nullptr;
+    bool valid = false;
+    QString ptyPath;
+    quint16 serverPort = 0;
+};
+
+#endif // SIMULATEDPROCESSOR_H

@@ -1,0 +1,649 @@
+// The device link against the simulated processor: a real link thread, a real
+// pseudo-terminal and a real loopback socket.
+
+#include "connect/communicationthread.h"
+#include "data/alldata.h"
+#include "data/codec.h"
+#include "data/protocol.h"
+#include "support/linkclient.h"
+#include "support/simulatedprocessor.h"
+
+#include <QMutex>
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QTcpServer>
+#include <QtTest>
+
+#include <memory>
+
+using namespace Protocol;
+
+namespace {
+
+struct Command {
+    QByteArray flag;
+    QByteArray frame;
+};
+
+Command online()
+{
+    return {makeFlag(CmdLinkOnline.group, FlagLink, CmdLinkOnline.param, -1),
+            makeFrame(FramePair, CmdLinkOnline.group, CmdLinkOnline.param, -1, -1, -1, -1, -1, -1)};
+}
+
+Command setting(CommandAddress address, int value)
+{
+    return {makeFlag(-1, FlagParam, address.group, address.param),
+            makeFrame(FrameParamByte, address.group, address.param, value, -1, -1, -1, -1, -1)};
+}
+
+Command band(int channel, int bandIndex, float gain)
+{
+    const int group = channelGroup(channel);
+    return {makeFlag(-1, FlagParam, group, eqBandParam),
+            makeFrame(FrameEqBand, group, bandIndex, 1.0f, gain, 1000, -1, -1, -1)};
+}
+
+Command blockRead(int block)
+{
+    return {makeFlag(block, FlagBlock, -1, -1), makeBlockReadFrame(block)};
+}
+
+Command recall(int mode)
+{
+    return {makeFlag(-1, FlagRecall, groupModes, mode), makeFrame(FrameRecall, groupModes, mode, 1, -1, -1, -1, -1, -1)};
+}
+
+Command effectModeCommand(int mode)
+{
+    return {makeFlag(-1, FlagEffectByte, CmdEffectMode.group, CmdEffectMode.param),
+            makeFrame(FrameEffectByte, CmdEffectMode.param, mode, -1, -1, -1, -1, -1, -1)};
+}
+
+// The link's debug lines, kept for the tests that read them.
+QMutex traceMutex;
+QStringList traceLines;
+QtMessageHandler testHandler = nullptr;
+
+void keepTrace(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (type == QtDebugMsg) {
+        QMutexLocker lock(&traceMutex);
+        traceLines.append(message);
+        return;
+    }
+    testHandler(type, context, message);
+}
+
+QStringList takeTrace()
+{
+    QMutexLocker lock(&traceMutex);
+    QStringList lines;
+    lines.swap(traceLines);
+    return lines;
+}
+
+// Repeats of one frame (re-sends) count once.
+QList<QByteArray> withoutRepeats(const QList<QByteArray> &frames)
+{
+    QList<QByteArray> distinct;
+    for (const QByteArray &frame : frames)
+        if (distinct.isEmpty() || distinct.last() != frame)
+            distinct.append(frame);
+    return distinct;
+}
+
+constexpr int linkWaitMs = 10000;
+constexpr int giveUpWaitMs = 30000;
+
+} // namespace
+
+Q_DECLARE_METATYPE(SimulatedProcessor::Transport)
+
+class LinkTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void connectsOverEitherTransport_data();
+    void connectsOverEitherTransport();
+    void judgesProbeAnswers_data();
+    void judgesProbeAnswers();
+    void reportsNoProcessorWithoutPorts();
+    void reportsNetworkFailureWithoutListener();
+    void scansListedPortsInOrder();
+    void acceptsAcknowledgementAmongOtherBytes_data();
+    void acceptsAcknowledgementAmongOtherBytes();
+    void acceptsBlockAtItsLength_data();
+    void acceptsBlockAtItsLength();
+    void coalescesWaitingCommands_data();
+    void coalescesWaitingCommands();
+    void keepsRepliesThatStraddlePolls_data();
+    void keepsRepliesThatStraddlePolls();
+    void deliversEveryCommandDespiteLostReplies_data();
+    void deliversEveryCommandDespiteLostReplies();
+    void givesUpOnSilentProcessor_data();
+    void givesUpOnSilentProcessor();
+    void reportsLostPortOnce();
+    void startsNextLinkClean();
+    void dropsWritesWhileDown();
+    void refusesEmptyCommands();
+    void tracesEachStep();
+
+private:
+    bool connectOver(SimulatedProcessor::Transport transport, SimulatedProcessor &processor);
+    void addTransportRows(const char *name);
+
+    std::unique_ptr<LinkClient> client;
+    std::unique_ptr<QSignalSpy> status;
+    std::unique_ptr<QSignalSpy> replies;
+};
+
+void LinkTest::initTestCase()
+{
+    qRegisterMetaType<SimulatedProcessor::Transport>();
+    initAllData();
+    deviceAddress = QStringLiteral("127.0.0.1");
+    testHandler = qInstallMessageHandler(keepTrace);
+}
+
+void LinkTest::init()
+{
+    client = std::make_unique<LinkClient>();
+    status = std::make_unique<QSignalSpy>(client.get(), SIGNAL(checkout(int)));
+    replies = std::make_unique<QSignalSpy>(client.get(), SIGNAL(replied(QByteArray)));
+    takeTrace();
+}
+
+void LinkTest::cleanup()
+{
+    client->close();
+    client->sync();
+    replies.reset();
+    status.reset();
+    client.reset();
+}
+
+bool LinkTest::connectOver(SimulatedProcessor::Transport transport, SimulatedProcessor &processor)
+{
+    const int before = status->count();
+    if (transport == SimulatedProcessor::PseudoTerminal) {
+        LinkClient::setSerialPorts(processor.portPath());
+        client->start(CommunicationThread::InitSerial);
+    } else {
+        devicePort = QString::number(processor.tcpPort());
+        client->start(CommunicationThread::InitNetwork);
+    }
+    if (!QTest::qWaitFor([&] { return status->count() > before; }, linkWaitMs))
+        return false;
+    const int expected = transport == SimulatedProcessor::PseudoTerminal ? CommunicationThread::SerialUp
+                                                                         : CommunicationThread::NetworkUp;
+    return status->last().first().toInt() == expected;
+}
+
+void LinkTest::addTransportRows(const char *name)
+{
+    QTest::newRow(qPrintable(QStringLiteral("%1, serial").arg(QLatin1String(name))))
+        << SimulatedProcessor::PseudoTerminal;
+    QTest::newRow(qPrintable(QStringLiteral("%1, network").arg(QLatin1String(name)))) << SimulatedProcessor::Tcp;
+}
+
+void LinkTest::connectsOverEitherTransport_data()
+{
+    QTest::addColumn<SimulatedProcessor::Transport>("transport");
+    QTest::addColumn<int>("expectedLinkType");
+    QTest::newRow("serial") << SimulatedProcessor::PseudoTerminal << int(CommunicationThread::SerialLink);
+    QTest::newRow("network") << SimulatedProcessor::Tcp << int(CommunicationThread::NetworkLink);
+}
+
+void LinkTest::connectsOverEitherTransport()
+{
+    QFETCH(SimulatedProcessor::Transport, transport);
+    QFETCH(int, expectedLinkType);
+    SimulatedProcessor processor;
+    QVERIFY(processor.isValid());
+
+    QVERIFY(connectOver(transport, processor));
+    QCOMPARE(status->count(), 1);
+    QCOMPARE(processor.probeCount(), 1);
+    QVERIFY(client->link()->connected);
+    QCOMPARE(client->link()->linkType.load(), expectedLinkType);
+
+    const Command command = online();
+    client->write(command.flag, command.frame);
+    QVERIFY(replies->wait(linkWaitMs));
+    QCOMPARE(replies->first().first().toByteArray(), command.flag);
+    QCOMPARE(processor.receivedFrames(), QList<QByteArray>{command.frame});
+    QCOMPARE(processor.receivedLog().first().transport, transport);
+}
+
+void LinkTest::judgesProbeAnswers_data()
+{
+    QTest::addColumn<SimulatedProcessor::Transport>("transport");
+    QTest::addColumn<QByteArray>("answer");
+    QTest::addColumn<bool>("silent");
+    QTest::addColumn<bool>("accepted");
+
+    const QByteArray identity(identification, 2);
+    const struct {
+        const char *name;
+        QByteArray answer;
+        bool silent;
+        bool accepted;
+    } rows[] = {
+        {"identification and more", identity + QByteArray(1, 0x07), false, true},
+        {"identification alone", identity, false, true},
+        {"first byte only", identity.left(1), false, false},
+        {"another unit", QByteArray::fromHex("515607"), false, false},
+        {"identification after a stray byte", QByteArray(1, 0x00) + identity, false, false},
+        {"no answer", QByteArray(), true, false},
+    };
+    for (const auto &row : rows) {
+        QTest::newRow(qPrintable(QStringLiteral("%1, serial").arg(QLatin1String(row.name))))
+            << SimulatedProcessor::PseudoTerminal << row.answer << row.silent << row.accepted;
+        QTest::newRow(qPrintable(QStringLiteral("%1, network").arg(QLatin1String(row.name))))
+            << SimulatedProcessor::Tcp << row.answer << row.silent << row.accepted;
+    }
+}
+
+void LinkTest::judgesProbeAnswers()
+{
+    QFETCH(SimulatedProcessor::Transport, transport);
+    QFETCH(QByteArray, answer);
+    QFETCH(bool, silent);
+    QFETCH(bool, accepted);
+    SimulatedProcessor processor;
+    processor.setProbeReply(answer);
+    processor.setSilent(silent);
+
+    const bool up = connectOver(transport, processor);
+    QCOMPARE(status->count(), 1);
+    QCOMPARE(up, accepted);
+    QCOMPARE(client->link()->connected.load(), accepted);
+    if (accepted) {
+        QCOMPARE(processor.probeCount(), 1);
+        return;
+    }
+    const int failure = transport == SimulatedProcessor::PseudoTerminal ? CommunicationThread::NoSerialProcessor
+                                                                        : CommunicationThread::NetworkFailed;
+    QCOMPARE(status->first().first().toInt(), failure);
+    QCOMPARE(processor.probeCount(), 5);
+}
+
+void LinkTest::reportsNoProcessorWithoutPorts()
+{
+    LinkClient::setSerialPorts(QString());
+    client->start(CommunicationThread::InitSerial);
+    QVERIFY(status->wait(linkWaitMs));
+    QCOMPARE(status->first().first().toInt(), int(CommunicationThread::NoSerialProcessor));
+    QVERIFY(!client->link()->connected);
+}
+
+void LinkTest::reportsNetworkFailureWithoutListener()
+{
+    QTcpServer closed;
+    QVERIFY(closed.listen(QHostAddress::LocalHost, 0));
+    devicePort = QString::number(closed.serverPort());
+    closed.close();
+
+    client->start(CommunicationThread::InitNetwork);
+    QVERIFY(status->wait(linkWaitMs));
+    QCOMPARE(status->first().first().toInt(), int(CommunicationThread::NetworkFailed));
+    QVERIFY(!client->link()->connected);
+}
+
+void LinkTest::scansListedPortsInOrder()
+{
+    SimulatedProcessor switchedOff;
+    switchedOff.setSilent(true);
+    SimulatedProcessor processor;
+    LinkClient::setSerialPorts(QStringLiteral("/nonexistent/tty:%1:%2").arg(switchedOff.portPath(), processor.portPath()));
+
+    client->start(CommunicationThread::InitSerial);
+    QVERIFY(status->wait(linkWaitMs));
+    QCOMPARE(status->first().first().toInt(), int(CommunicationThread::SerialUp));
+    QCOMPARE(client->link()->linkType.load(), int(CommunicationThread::SerialLink));
+    QCOMPARE(switchedOff.probeCount(), 5);
+    QCOMPARE(processor.probeCount(), 1);
+
+    // Commands go to the port that answered.
+    const Command command = online();
+    client->write(command.flag, command.frame);
+    QVERIFY(replies->wait(linkWaitMs));
+    QCOMPARE(processor.receivedFrames(), QList<QByteArray>{command.frame});
+    QCOMPARE(switchedOff.frameCount(), 0);
+}
+
+void LinkTest::acceptsAcknowledgementAmongOtherBytes_data()
+{
+    QTest::addColumn<SimulatedProcessor::Transport>("transport");
+    addTransportRows("ack after other bytes");
+}
+
+void LinkTest::acceptsAcknowledgementAmongOtherBytes()
+{
+    QFETCH(SimulatedProcessor::Transport, transport);
+    SimulatedProcessor processor;
+    const Command command = setting(CmdMicHighPass, 17);
+    const QByteArray reply = QByteArray::fromHex("0001358203") + command.flag + QByteArray::fromHex("99");
+    processor.scriptReply(command.frame, reply);
+    QVERIFY(connectOver(transport, processor));
+
+    client->write(command.flag, command.frame);
+    QVERIFY(replies->wait(linkWaitMs));
+    QCOMPARE(replies->first().first().toByteArray(), reply);
+    QCOMPARE(processor.countOf(command.frame), 1);
+}
+
+void LinkTest::acceptsBlockAtItsLength_data()
+{
+    QTest::addColumn<int>("block");
+    QTest::addColumn<int>("replyLength");
+    QTest::addColumn<bool>("accepted");
+    for (int block = 1; block <= blockCount; ++block) {
+        const int length = blockLength(block);
+        QTest::addRow("block %d, %d bytes", block, length - 1) << block << length - 1 << false;
+        QTest::addRow("block %d, %d bytes", block, length) << block << length << true;
+    }
+    QTest::addRow("block 3, 60 bytes") << 3 << 60 << true;
+}
+
+void LinkTest::acceptsBlockAtItsLength()
+{
+    QFETCH(int, block);
+    QFETCH(int, replyLength);
+    QFETCH(bool, accepted);
+    SimulatedProcessor processor;
+    const Command command = blockRead(block);
+    QByteArray reply = processor.blockReply(block).leftJustified(replyLength, 0x5A, true);
+    processor.scriptReply(command.frame, reply);
+    QVERIFY(connectOver(SimulatedProcessor::PseudoTerminal, processor));
+
+    client->write(command.flag, command.frame);
+    if (accepted) {
+        QVERIFY(replies->wait(linkWaitMs));
+        QCOMPARE(replies->first().first().toByteArray(), reply);
+        QCOMPARE(processor.countOf(command.frame), 1);
+    } else {
+        // Sent again: the short block was not taken for the reply.
+        QVERIFY(processor.waitForFrame(command.frame, 3, linkWaitMs));
+        client->sync();
+        QCOMPARE(replies->count(), 0);
+    }
+}
+
+void LinkTest::coalescesWaitingCommands_data()
+{
+    QTest::addColumn<QByteArray>("second");
+    QTest::addColumn<QByteArray>("third");
+    QTest::addColumn<QList<QByteArray>>("delivered");
+
+    const Command head = setting(CmdMicVolume, 30);
+    const Command volume10 = setting(CmdMusicVolume, 10);
+    const Command volume20 = setting(CmdMusicVolume, 20);
+    const Command input3 = setting(CmdMusicInput, 3);
+    const Command band2 = band(0, 2, 1.0f);
+    const Command band2Again = band(0, 2, 3.0f);
+    const Command band3 = band(0, 3, 1.0f);
+    const Command headAgain = setting(CmdMicVolume, 40);
+
+    QTest::newRow("same setting, newer value replaces the waiting one")
+        << volume10.frame << volume20.frame << QList<QByteArray>{head.frame, volume20.frame};
+    QTest::newRow("different settings both go")
+        << volume10.frame << input3.frame << QList<QByteArray>{head.frame, volume10.frame, input3.frame};
+    QTest::newRow("same band, newer edit replaces the waiting one")
+        << band2.frame << band2Again.frame << QList<QByteArray>{head.frame, band2Again.frame};
+    QTest::newRow("bands of one channel both go")
+        << band2.frame << band3.frame << QList<QByteArray>{head.frame, band2.frame, band3.frame};
+    QTest::newRow("the head in flight is never replaced")
+        << headAgain.frame << QByteArray() << QList<QByteArray>{head.frame, headAgain.frame};
+}
+
+void LinkTest::coalescesWaitingCommands()
+{
+    QFETCH(QByteArray, second);
+    QFETCH(QByteArray, third);
+    QFETCH(QList<QByteArray>, delivered);
+    SimulatedProcessor processor;
+    QVERIFY(connectOver(SimulatedProcessor::Tcp, processor));
+    const auto flagOf = [](const QByteArray &frame) {
+        return makeFlag(-1, FlagParam, static_cast<unsigned char>(frame.at(frameGroupOffset)),
+                        static_cast<unsigned char>(frame.at(frameParamOffset)));
+    };
+
+    // The head waits unanswered while the others are queued behind it.
+    processor.setSilent(true);
+    const QByteArray head = delivered.first();
+    client->write(flagOf(head), head);
+    client->write(flagOf(second), second);
+    if (!third.isEmpty())
+        client->write(flagOf(third), third);
+    client->sync();
+    processor.setSilent(false);
+
+    QVERIFY(QTest::qWaitFor([&] { return replies->count() == delivered.size(); }, linkWaitMs));
+    QCOMPARE(withoutRepeats(processor.receivedFrames()), delivered);
+    // Every write re-sends the head at once on the network.
+    QVERIFY(processor.countOf(head) >= (third.isEmpty() ? 2 : 3));
+}
+
+void LinkTest::keepsRepliesThatStraddlePolls_data()
+{
+    QTest::addColumn<SimulatedProcessor::Transport>("transport");
+    QTest::addColumn<QByteArray>("flag");
+    QTest::addColumn<QByteArray>("frame");
+
+    const Command commands[] = {online(), blockRead(1), recall(2), effectModeCommand(effectModeReverb)};
+    const char *names[] = {"acknowledgement", "block 1", "mode recall", "effect mode"};
+    for (int i = 0; i < 4; ++i) {
+        QTest::addRow("%s, serial", names[i]) << SimulatedProcessor::PseudoTerminal << commands[i].flag
+                                              << commands[i].frame;
+        QTest::addRow("%s, network", names[i]) << SimulatedProcessor::Tcp << commands[i].flag << commands[i].frame;
+    }
+}
+
+void LinkTest::keepsRepliesThatStraddlePolls()
+{
+    QFETCH(SimulatedProcessor::Transport, transport);
+    QFETCH(QByteArray, flag);
+    QFETCH(QByteArray, frame);
+    SimulatedProcessor processor;
+    QByteArray image = processor.image();
+    for (int i = 0; i < image.size(); ++i)
+        image[i] = static_cast<char>(i + 1);
+    processor.setImage(image);
+    QVERIFY(connectOver(transport, processor));
+    const QByteArray whole = processor.replyTo(frame);
+    QVERIFY(whole.startsWith(flag.left(2)));
+
+    // The second half of every reply comes more than one poll after the first.
+    processor.setSplitReplies(true, 120);
+    client->write(flag, frame);
+    QVERIFY(replies->wait(linkWaitMs));
+    QVERIFY2(replies->first().first().toByteArray().contains(whole),
+             qPrintable(replies->first().first().toByteArray().toHex()));
+}
+
+void LinkTest::deliversEveryCommandDespiteLostReplies_data()
+{
+    QTest::addColumn<SimulatedProcessor::Transport>("transport");
+    addTransportRows("half the replies lost, some late");
+}
+
+void LinkTest::deliversEveryCommandDespiteLostReplies()
+{
+    QFETCH(SimulatedProcessor::Transport, transport);
+    SimulatedProcessor processor;
+    QVERIFY(connectOver(transport, processor));
+    processor.setDropRate(0.5);
+    processor.setReplyDelay(30, 0.5);
+
+    const QList<Command> commands = {setting(CmdMusicVolume, 10), setting(CmdMicVolume, 11),
+                                     setting(CmdEffectVolume, 12), band(1, 4, -3.0f), setting(CmdSubVolume, 13)};
+    for (const Command &command : commands)
+        client->write(command.flag, command.frame);
+
+    QVERIFY(QTest::qWaitFor([&] { return replies->count() == commands.size(); }, giveUpWaitMs));
+    for (int i = 0; i < commands.size(); ++i)
+        QVERIFY(replies->at(i).first().toByteArray().contains(commands.at(i).flag));
+    QList<QByteArray> sent;
+    for (const Command &command : commands)
+        sent.append(command.frame);
+    QCOMPARE(withoutRepeats(processor.receivedFrames()), sent);
+}
+
+void LinkTest::givesUpOnSilentProcessor_data()
+{
+    QTest::addColumn<SimulatedProcessor::Transport>("transport");
+    QTest::addColumn<int>("failure");
+    QTest::addColumn<int>("headSends");
+    // Queuing a second command re-sends the head: at once on the network, while
+    // on the serial port the send already pending covers both.
+    QTest::newRow("serial") << SimulatedProcessor::PseudoTerminal << int(CommunicationThread::SerialNoResponse) << 51;
+    QTest::newRow("network") << SimulatedProcessor::Tcp << int(CommunicationThread::NetworkNoResponse) << 52;
+}
+
+void LinkTest::givesUpOnSilentProcessor()
+{
+    QFETCH(SimulatedProcessor::Transport, transport);
+    QFETCH(int, failure);
+    QFETCH(int, headSends);
+    SimulatedProcessor processor;
+    QVERIFY(connectOver(transport, processor));
+    const int linkType = client->link()->linkType;
+
+    processor.setSilent(true);
+    const Command head = setting(CmdMusicVolume, 10);
+    const Command waiting = setting(CmdMicVolume, 11);
+    client->write(head.flag, head.frame);
+    client->write(waiting.flag, waiting.frame);
+    QVERIFY(QTest::qWaitFor([&] { return status->count() == 2; }, giveUpWaitMs));
+    QCOMPARE(status->last().first().toInt(), failure);
+    QCOMPARE(processor.countOf(head.frame), headSends);
+    QCOMPARE(processor.countOf(waiting.frame), 0);
+    QVERIFY(takeTrace().contains(QStringLiteral(
+        "error error error error error error error error error error error error error error error !")));
+
+    // The link stays up and sends the next command.
+    QVERIFY(client->link()->connected);
+    QCOMPARE(client->link()->linkType.load(), linkType);
+    processor.setSilent(false);
+    const Command next = setting(CmdEffectVolume, 12);
+    client->write(next.flag, next.frame);
+    QVERIFY(replies->wait(linkWaitMs));
+    QCOMPARE(replies->first().first().toByteArray(), next.flag);
+    QCOMPARE(processor.countOf(waiting.frame), 0);
+}
+
+void LinkTest::reportsLostPortOnce()
+{
+    std::unique_ptr<SimulatedProcessor> processor = std::make_unique<SimulatedProcessor>();
+    QVERIFY(connectOver(SimulatedProcessor::PseudoTerminal, *processor));
+    // A second request finds the port open and connects its error signal again.
+    QVERIFY(connectOver(SimulatedProcessor::PseudoTerminal, *processor));
+    QCOMPARE(processor->probeCount(), 1);
+
+    processor->setSilent(true);
+    const Command waiting[] = {setting(CmdMusicVolume, 10), setting(CmdMicVolume, 11)};
+    for (const Command &command : waiting)
+        client->write(command.flag, command.frame);
+    QVERIFY(processor->waitForFrame(waiting[0].frame));
+    processor->vanish();
+
+    QVERIFY(status->wait(linkWaitMs));
+    client->sync();
+    QCOMPARE(status->count(), 3);
+    QCOMPARE(status->last().first().toInt(), int(CommunicationThread::SerialPortLost));
+    QVERIFY(!client->link()->connected);
+    QCOMPARE(client->link()->linkType.load(), int(CommunicationThread::NoLink));
+
+    // The queue went with the port: a new processor gets only the new command.
+    SimulatedProcessor replacement;
+    QVERIFY(connectOver(SimulatedProcessor::PseudoTerminal, replacement));
+    const Command next = setting(CmdEffectVolume, 12);
+    client->write(next.flag, next.frame);
+    QVERIFY(replies->wait(linkWaitMs));
+    QCOMPARE(replacement.receivedFrames(), QList<QByteArray>{next.frame});
+}
+
+void LinkTest::startsNextLinkClean()
+{
+    SimulatedProcessor processor;
+    QVERIFY(connectOver(SimulatedProcessor::PseudoTerminal, processor));
+    processor.setSilent(true);
+    const Command command = setting(CmdMusicVolume, 10);
+    client->write(command.flag, command.frame);
+    // Well into the re-sends, with the slower send delay.
+    QVERIFY(processor.waitForFrame(command.frame, 30, giveUpWaitMs));
+    client->close();
+    client->sync();
+
+    processor.setSilent(false);
+    QVERIFY(connectOver(SimulatedProcessor::PseudoTerminal, processor));
+    processor.setSilent(true);
+    processor.clearReceived();
+    client->write(command.flag, command.frame);
+    QVERIFY(QTest::qWaitFor([&] { return status->count() == 3; }, giveUpWaitMs));
+    QCOMPARE(status->last().first().toInt(), int(CommunicationThread::SerialNoResponse));
+    QCOMPARE(processor.countOf(command.frame), 51);
+}
+
+void LinkTest::dropsWritesWhileDown()
+{
+    SimulatedProcessor processor;
+    const Command dropped = setting(CmdMusicVolume, 10);
+    client->write(dropped.flag, dropped.frame);
+    client->sync();
+    QCOMPARE(status->count(), 0);
+    QCOMPARE(takeTrace().filter(QStringLiteral("发送的数据：")).size(), 1);
+
+    QVERIFY(connectOver(SimulatedProcessor::PseudoTerminal, processor));
+    const Command sent = setting(CmdMicVolume, 11);
+    client->write(sent.flag, sent.frame);
+    QVERIFY(replies->wait(linkWaitMs));
+    QCOMPARE(processor.receivedFrames(), QList<QByteArray>{sent.frame});
+}
+
+void LinkTest::refusesEmptyCommands()
+{
+    SimulatedProcessor processor;
+    QVERIFY(connectOver(SimulatedProcessor::PseudoTerminal, processor));
+
+    const Command withoutPattern = setting(CmdMusicVolume, 10);
+    const Command next = setting(CmdMicVolume, 11);
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("refused")));
+    client->write(QByteArray(), withoutPattern.frame);
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("refused")));
+    client->write(next.flag, QByteArray());
+    client->write(next.flag, next.frame);
+
+    QVERIFY(replies->wait(linkWaitMs));
+    QCOMPARE(replies->first().first().toByteArray(), next.flag);
+    QCOMPARE(processor.receivedFrames(), QList<QByteArray>{next.frame});
+}
+
+void LinkTest::tracesEachStep()
+{
+    SimulatedProcessor processor;
+    QVERIFY(connectOver(SimulatedProcessor::PseudoTerminal, processor));
+    const Command command = setting(CmdMicHighPass, 17);
+    client->write(command.flag, command.frame);
+    QVERIFY(replies->wait(linkWaitMs));
+    client->sync();
+
+    const QStringList lines = takeTrace();
+    const QString flagHex = QString::fromLatin1(command.flag.toHex());
+    const QString frameHex = QString::fromLatin1(command.frame.toHex());
+    QVERIFY(lines.contains(QStringLiteral("portName: \"%1\"").arg(processor.portPath())));
+    const QRegularExpression queued(QStringLiteral("^【 .*communicationthread\\.cpp 】 【 \\d+ 】 发送的数据： \"%1\" \"%2\"$")
+                                        .arg(flagHex, frameHex));
+    QCOMPARE(lines.filter(queued).size(), 1);
+    QVERIFY(lines.contains(QStringLiteral("read=============== \"%1\"").arg(flagHex)));
+    QVERIFY(lines.contains(QStringLiteral("checkFlag 1 1 \"%1\" \"%2\"").arg(flagHex, frameHex)));
+}
+
+QTEST_MAIN(LinkTest)
+#include "tst_link.moc"

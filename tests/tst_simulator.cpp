@@ -1,0 +1,311 @@
+// The simulated processor that the end-to-end tests talk to, driven directly
+// over its pseudo-terminal and its socket.
+
+#include "data/alldata.h"
+#include "data/codec.h"
+#include "data/protocol.h"
+#include "data/storeimage.h"
+#include "support/simulatedprocessor.h"
+
+#include <QFileInfo>
+#include <QSerialPort>
+#include <QTcpSocket>
+#include <QtTest>
+
+#include <memory>
+
+using namespace Protocol;
+
+Q_DECLARE_METATYPE(SimulatedProcessor::Transport)
+
+namespace {
+
+constexpr int waitMs = 5000;
+
+// Opens the processor's end of the chosen transport as the panel would.
+std::unique_ptr<QIODevice> openClient(SimulatedProcessor &processor, SimulatedProcessor::Transport transport)
+{
+    if (transport == SimulatedProcessor::PseudoTerminal) {
+        auto port = std::make_unique<QSerialPort>(processor.portPath());
+        if (!port->open(QIODevice::ReadWrite))
+            return nullptr;
+        return port;
+    }
+    auto socket = std::make_unique<QTcpSocket>();
+    socket->connectToHost(QHostAddress::LocalHost, processor.tcpPort());
+    if (!socket->waitForConnected(waitMs))
+        return nullptr;
+    return socket;
+}
+
+// Reads until count bytes have come or nothing more comes.
+QByteArray readBytes(QIODevice &device, int count)
+{
+    QByteArray bytes = device.readAll();
+    while (bytes.size() < count && device.waitForReadyRead(waitMs))
+        bytes += device.readAll();
+    return bytes;
+}
+
+QByteArray exchange(QIODevice &device, const QByteArray &request, int replySize)
+{
+    device.write(request);
+    return readBytes(device, replySize);
+}
+
+QByteArray ack(int group, int param)
+{
+    return QByteArray::fromHex("3582") + QByteArray(1, char(group)) + QByteArray(1, char(param));
+}
+
+QByteArray numberedImage()
+{
+    QByteArray image(imageSize, 0);
+    for (int i = 0; i < imageSize; ++i)
+        image[i] = static_cast<char>(i + 1);
+    return image;
+}
+
+QByteArray numberedSystemBlock()
+{
+    QByteArray block(blockLength(blockCount) - 2, 0);
+    for (int i = 0; i < block.size(); ++i)
+        block[i] = static_cast<char>(0xA0 + i);
+    return block;
+}
+
+QByteArray paramFrame(CommandAddress address, int value)
+{
+    return makeFrame(FrameParamByte, address.group, address.param, value, -1, -1, -1, -1, -1);
+}
+
+} // namespace
+
+class SimulatorTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+
+    void answersProbeAndFrames_data();
+    void answersProbeAndFrames();
+    void answersFromItsMemory_data();
+    void answersFromItsMemory();
+    void startsWithTheStartUpStore();
+    void carriesOutWhatFramesAsk();
+    void reassemblesFramesWrittenInPieces();
+    void staysSilentOrDropsReplies();
+    void deliversDelayedAndSplitRepliesWhole_data();
+    void deliversDelayedAndSplitRepliesWhole();
+    void vanishesFromBothTransports();
+};
+
+void SimulatorTest::initTestCase()
+{
+    qRegisterMetaType<SimulatedProcessor::Transport>();
+    initAllData();
+}
+
+void SimulatorTest::answersProbeAndFrames_data()
+{
+    QTest::addColumn<SimulatedProcessor::Transport>("transport");
+    QTest::newRow("pseudo-terminal") << SimulatedProcessor::PseudoTerminal;
+    QTest::newRow("tcp") << SimulatedProcessor::Tcp;
+}
+
+void SimulatorTest::answersProbeAndFrames()
+{
+    QFETCH(SimulatedProcessor::Transport, transport);
+    SimulatedProcessor processor;
+    QVERIFY(processor.isValid());
+    QSignalSpy received(&processor, SIGNAL(frameReceived(QByteArray)));
+    const std::unique_ptr<QIODevice> client = openClient(processor, transport);
+    QVERIFY(client);
+
+    const QByteArray identity = exchange(*client, QByteArray(1, linkProbeByte), 3);
+    QCOMPARE(identity.size(), 3);
+    QVERIFY(identity.startsWith(QByteArray(identification, 2)));
+    QCOMPARE(processor.probeCount(), 1);
+
+    const QByteArray frame = paramFrame(CmdMicHighPass, 17);
+    QCOMPARE(exchange(*client, frame, 4), ack(CmdMicHighPass.group, CmdMicHighPass.param));
+    QCOMPARE(processor.receivedFrames(), QList<QByteArray>{frame});
+    QCOMPARE(processor.receivedLog().first().transport, transport);
+    QVERIFY(received.count() == 1 || received.wait(waitMs));
+    QCOMPARE(received.first().first().toByteArray(), frame);
+}
+
+void SimulatorTest::answersFromItsMemory_data()
+{
+    QTest::addColumn<QByteArray>("frame");
+    QTest::addColumn<QByteArray>("reply");
+
+    const QByteArray image = numberedImage();
+    const QByteArray system = numberedSystemBlock();
+    const int starts[] = {StoreImage::block1Start, StoreImage::block2Start, StoreImage::block3Start,
+                          StoreImage::block4Start};
+    for (int block = 1; block <= 4; ++block)
+        QTest::addRow("block %d", block) << makeBlockReadFrame(block)
+                                         << QByteArray::fromHex("10") + char(block)
+                                                + image.mid(starts[block - 1], blockLength(block) - 2);
+    QTest::newRow("block 5") << makeBlockReadFrame(5) << QByteArray::fromHex("1005") + system;
+    QTest::newRow("mode recall") << makeFrame(FrameRecall, groupModes, 6, 1, -1, -1, -1, -1, -1)
+                                 << ack(groupModes, 6) + image;
+    QTest::newRow("effect mode echo") << makeFrame(FrameEffectByte, CmdEffectMode.param, effectModeEcho, -1, -1, -1, -1, -1, -1)
+                                      << ack(CmdEffectMode.group, CmdEffectMode.param) + image.mid(142, 10);
+    QTest::newRow("effect mode reverb") << makeFrame(FrameEffectByte, CmdEffectMode.param, effectModeReverb, -1, -1, -1, -1, -1, -1)
+                                        << ack(CmdEffectMode.group, CmdEffectMode.param) + image.mid(152, 10);
+    QTest::newRow("online") << makeFrame(FramePair, CmdLinkOnline.group, CmdLinkOnline.param, -1, -1, -1, -1, -1, -1)
+                            << ack(CmdLinkOnline.group, CmdLinkOnline.param);
+    QTest::newRow("band") << makeFrame(FrameEqBand, 0x03, 4, 1.0f, 2.0f, 1000, -1, -1, -1) << ack(0x03, eqBandParam);
+    QTest::newRow("word setting") << makeFrame(FrameParamWord, CmdEchoLowPass.group, CmdEchoLowPass.param, 1400, -1, -1, -1, -1, -1)
+                                  << ack(CmdEchoLowPass.group, CmdEchoLowPass.param);
+    QTest::newRow("factory reset") << makeFrame(FrameParamOnly, CmdFactoryReset.group, CmdFactoryReset.param, -1, -1, -1, -1, -1, -1)
+                                   << ack(CmdFactoryReset.group, CmdFactoryReset.param);
+    loadedFileData = image;
+    QTest::newRow("download") << makeFrame(FrameStoreDownload, -1, -1, -1, -1, -1, -1, -1, -1)
+                              << ack(CmdStoreDownload.group, CmdStoreDownload.param);
+}
+
+void SimulatorTest::answersFromItsMemory()
+{
+    QFETCH(QByteArray, frame);
+    QFETCH(QByteArray, reply);
+    SimulatedProcessor processor;
+    processor.setImage(numberedImage());
+    processor.setSystemBlock(numberedSystemBlock());
+    const std::unique_ptr<QIODevice> client = openClient(processor, SimulatedProcessor::Tcp);
+    QVERIFY(client);
+
+    QCOMPARE(processor.replyTo(frame), reply);
+    QCOMPARE(exchange(*client, frame, reply.size()), reply);
+    QCOMPARE(processor.receivedFrames(), QList<QByteArray>{frame});
+}
+
+void SimulatorTest::startsWithTheStartUpStore()
+{
+    SimulatedProcessor processor;
+    const QByteArray image = processor.image();
+    QCOMPARE(image, serializeStore());
+    QCOMPARE(static_cast<unsigned char>(image.at(0)), 120u);   // band 0 of the music channel at 0 dB
+    QCOMPARE(static_cast<unsigned char>(image.at(10)), 10u);   // Q 1.0
+    QCOMPARE(static_cast<unsigned char>(image.at(70)), 255u);  // subwoofer high cut
+    QCOMPARE(static_cast<unsigned char>(image.at(128)), 10u);  // microphone low cut, 30 Hz
+
+    const QByteArray system = processor.systemBlock();
+    QCOMPARE(system.size(), blockLength(blockCount) - 2);
+    QCOMPARE(static_cast<unsigned char>(system.at(1)), 80u);   // music maximum volume
+    QCOMPARE(static_cast<unsigned char>(system.at(9)), 1u);    // current mode
+    QCOMPARE(static_cast<unsigned char>(system.at(22)), 255u); // panel unlocked
+}
+
+void SimulatorTest::carriesOutWhatFramesAsk()
+{
+    SimulatedProcessor processor;
+    const QByteArray startUp = processor.image();
+    const std::unique_ptr<QIODevice> client = openClient(processor, SimulatedProcessor::Tcp);
+    QVERIFY(client);
+
+    loadedFileData = numberedImage();
+    exchange(*client, makeFrame(FrameStoreDownload, -1, -1, -1, -1, -1, -1, -1, -1), 4);
+    QCOMPARE(processor.image(), numberedImage());
+
+    exchange(*client, makeFrame(FrameEffectByte, CmdEffectMode.param, effectModeReverb, -1, -1, -1, -1, -1, -1), 14);
+    QCOMPARE(static_cast<int>(processor.image().at(170)), effectModeReverb);
+
+    exchange(*client, makeFrame(FrameRecall, groupModes, 5, 1, -1, -1, -1, -1, -1), modeReplySize);
+    QCOMPARE(static_cast<int>(processor.systemBlock().at(9)), 5);
+
+    exchange(*client, makeFrame(FrameParamOnly, CmdFactoryReset.group, CmdFactoryReset.param, -1, -1, -1, -1, -1, -1), 4);
+    QCOMPARE(processor.image(), startUp);
+    QCOMPARE(static_cast<int>(processor.systemBlock().at(9)), 1);
+}
+
+void SimulatorTest::reassemblesFramesWrittenInPieces()
+{
+    SimulatedProcessor processor;
+    const std::unique_ptr<QIODevice> client = openClient(processor, SimulatedProcessor::PseudoTerminal);
+    QVERIFY(client);
+
+    const QByteArray frame = makeFrame(FrameEqBand, 0x02, 0, 1.0f, 0.0f, 1000, -1, -1, -1);
+    const QByteArray stream = QByteArray::fromHex("00a571") + frame;   // a stray start before the frame
+    for (char byte : stream) {
+        client->write(&byte, 1);
+        QVERIFY(client->waitForBytesWritten(waitMs) || client->bytesToWrite() == 0);
+    }
+    QCOMPARE(readBytes(*client, 4), ack(0x02, eqBandParam));
+    QCOMPARE(processor.receivedFrames(), QList<QByteArray>{frame});
+}
+
+void SimulatorTest::staysSilentOrDropsReplies()
+{
+    SimulatedProcessor processor;
+    const std::unique_ptr<QIODevice> client = openClient(processor, SimulatedProcessor::Tcp);
+    QVERIFY(client);
+    const CommandAddress settings[] = {CmdMusicVolume, CmdMicVolume, CmdEffectVolume, CmdSubVolume, CmdMusicKey};
+
+    // Nothing comes back while silent; the next reply is the first thing read.
+    processor.setSilent(true);
+    client->write(QByteArray(1, linkProbeByte));
+    client->write(paramFrame(settings[0], 1));
+    QVERIFY(processor.waitForFrames(1));
+    processor.setSilent(false);
+    QCOMPARE(exchange(*client, paramFrame(settings[1], 1), 4), ack(settings[1].group, settings[1].param));
+
+    // Half the replies lost: every second one.
+    processor.setDropRate(0.5);
+    for (const CommandAddress &address : settings)
+        client->write(paramFrame(address, 2));
+    QVERIFY(processor.waitForFrames(2 + 5));
+    processor.setDropRate(0.0);
+    const QByteArray last = paramFrame(CmdSubMicVolume, 3);
+    const QByteArray kept = ack(settings[0].group, settings[0].param) + ack(settings[2].group, settings[2].param)
+        + ack(settings[4].group, settings[4].param) + ack(CmdSubMicVolume.group, CmdSubMicVolume.param);
+    QCOMPARE(exchange(*client, last, kept.size()), kept);
+    QCOMPARE(processor.probeCount(), 1);
+}
+
+void SimulatorTest::deliversDelayedAndSplitRepliesWhole_data()
+{
+    QTest::addColumn<SimulatedProcessor::Transport>("transport");
+    QTest::newRow("pseudo-terminal") << SimulatedProcessor::PseudoTerminal;
+    QTest::newRow("tcp") << SimulatedProcessor::Tcp;
+}
+
+void SimulatorTest::deliversDelayedAndSplitRepliesWhole()
+{
+    QFETCH(SimulatedProcessor::Transport, transport);
+    SimulatedProcessor processor;
+    processor.setImage(numberedImage());
+    const std::unique_ptr<QIODevice> client = openClient(processor, transport);
+    QVERIFY(client);
+    const QByteArray recall = makeFrame(FrameRecall, groupModes, 2, 1, -1, -1, -1, -1, -1);
+    const QByteArray whole = ack(groupModes, 2) + numberedImage();
+
+    processor.setReplyDelay(50);
+    QCOMPARE(exchange(*client, recall, whole.size()), whole);
+    processor.setReplyDelay(0);
+    processor.setSplitReplies(true, 50);
+    QCOMPARE(exchange(*client, recall, whole.size()), whole);
+}
+
+void SimulatorTest::vanishesFromBothTransports()
+{
+    SimulatedProcessor processor;
+    const std::unique_ptr<QIODevice> port = openClient(processor, SimulatedProcessor::PseudoTerminal);
+    const std::unique_ptr<QIODevice> socket = openClient(processor, SimulatedProcessor::Tcp);
+    QVERIFY(port && socket);
+    QVERIFY(QFileInfo::exists(processor.portPath()));
+
+    processor.vanish();
+    QVERIFY(processor.hasVanished());
+    QVERIFY(!QFileInfo::exists(processor.portPath()));
+    auto *tcp = static_cast<QTcpSocket *>(socket.get());
+    QVERIFY(tcp->state() == QAbstractSocket::UnconnectedState || tcp->waitForDisconnected(waitMs));
+    QTcpSocket late;
+    late.connectToHost(QHostAddress::LocalHost, processor.tcpPort());
+    QVERIFY(!late.waitForConnected(waitMs));
+}
+
+QTEST_MAIN(SimulatorTest)
+#include "tst_simulator.moc"
