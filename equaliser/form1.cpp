@@ -21,8 +21,8 @@ namespace {
 constexpr int tableBands = 31;
 constexpr int freqMin = 20;
 constexpr int freqMax = 20000;
-constexpr float qMin = 0.3f;
-constexpr float qMax = 15.0f;
+constexpr float qValueMin = 0.3f;
+constexpr float qValueMax = 15.0f;
 constexpr float gainMin = -12.0f;
 constexpr float gainMax = 12.0f;
 
@@ -64,7 +64,7 @@ using FieldConnect = void (MapConnector::*)(QObject *, QSignalMapper *, int);
 // and the slot that each field's mapper feeds.
 struct FieldWiring {
     FieldConnect connect;
-    const char *slots[3];
+    const char *targets[3];
 };
 
 const FieldWiring fieldWirings[] = {
@@ -153,7 +153,7 @@ void Form1::wire()
             mappers.append(mapper);
             for (int band = 0; band < tableBands; ++band)
                 (connector.*wiring.connect)(rowWidget(Row(row), band), mapper, band);
-            connect(mapper, SIGNAL(mapped(int)), this, wiring.slots[row]);
+            connect(mapper, SIGNAL(mapped(int)), this, wiring.targets[row]);
         }
     }
     for (const SliderWiring &wiring : sliderWirings) {
@@ -175,6 +175,9 @@ void Form1::wire()
 void Form1::applyBandCount()
 {
     const int last = tableBands - 1;
+    // Hidden columns give up their stretch so the ten columns in use share the width.
+    for (int column = 11; column <= tableBands; ++column)
+        ui->gridLayout->setColumnStretch(column, 0);
     if (bandCount == 10) {
         bandWidgets.setBandLabelsVisible(10, last, ui, false);
         bandWidgets.setBandFreqEditsVisible(10, last, ui, false);
@@ -268,7 +271,7 @@ void Form1::LineEdit_Freq_slot(int band)
 
 void Form1::LineEdit_QValue_slot(int band)
 {
-    const float q = std::clamp(readBandNumber(bandWidgets.bandQValueEdit(band, ui)->text()), qMin, qMax);
+    const float q = std::clamp(readBandNumber(bandWidgets.bandQValueEdit(band, ui)->text()), qValueMin, qValueMax);
     setChartBandQ(band, q, channel, true);
     channelRecords[channel].q[band] = q;
     sendBand(band);
@@ -322,7 +325,7 @@ void Form1::stepQValue(int band, int direction)
     if (!bandWidgets.bandQValueEdit(band, ui)->hasFocus())
         return;
     float q = channelRecords[channel].q[band] + (direction > 0 ? 0.1f : -0.1f);
-    q = toOneDecimal(std::clamp(q, qMin, qMax));
+    q = toOneDecimal(std::clamp(q, qValueMin, qValueMax));
     setChartBandQ(band, q, channel, true);
     bandWidgets.bandQValueEdit(band, ui)->setText(bandQStepText(q));
     channelRecords[channel].q[band] = q;

@@ -1,0 +1,42 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="zh_CN">
+<context>
+    <name>Form1</name>
+    <message>
+        <source>标号</source>
+        <translation>标号</translation>
+    </message>
+    <message>
+        <source>频率：</source>
+        <translation>频率：</translation>
+    </message>
+    <message>
+        <source>Q值：</source>
+        <translation>Q值：</translation>
+    </message>
+    <message>
+        <source>增益：</source>
+        <translation>增益：</translation>
+    </message>
+</context>
+<context>
+    <name>QLabel</name>
+    <message>
+        <source>标号</source>
+        <translation>标号</translation>
+    </message>
+    <message>
+        <source>频率：</source>
+        <translation>频率：</translation>
+    </message>
+    <message>
+        <source>Q值：</source>
+        <translation>Q值：</translation>
+    </message>
+    <message>
+        <source>增益：</source>
+        <translation>增益：</translation>
+    </message>
+</context>
+</TS>

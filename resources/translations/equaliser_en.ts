@@ -1,0 +1,42 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="en_US">
+<context>
+    <name>Form1</name>
+    <message>
+        <source>标号</source>
+        <translation>Num</translation>
+    </message>
+    <message>
+        <source>频率：</source>
+        <translation>Fre:</translation>
+    </message>
+    <message>
+        <source>Q值：</source>
+        <translation>Q:</translation>
+    </message>
+    <message>
+        <source>增益：</source>
+        <translation>Gain:</translation>
+    </message>
+</context>
+<context>
+    <name>QLabel</name>
+    <message>
+        <source>标号</source>
+        <translation>Num</translation>
+    </message>
+    <message>
+        <source>频率：</source>
+        <translation>Fre:</translation>
+    </message>
+    <message>
+        <source>Q值：</source>
+        <translation>Q:</translation>
+    </message>
+    <message>
+        <source>增益：</source>
+        <translation>Gain:</translation>
+    </message>
+</context>
+</TS>

@@ -1,0 +1,468 @@
+// The band table wired to a response chart: typing, stepping, sliding and
+// navigating through its fields, the record it stores and the band frames it
+// sends.
+
+#define QTEST_QPA_MOUSE_HANDLING
+#include "data/alldata.h"
+#include "data/bandwidgets.h"
+#include "data/charthelpers.h"
+#include "equaliser/form1.h"
+#include "ui_form1.h"
+#include "widgets/chartview.h"
+#include "widgets/dslider.h"
+#include "widgets/mylineedit.h"
+
+#include <QHBoxLayout>
+#include <QTranslator>
+#include <QtTest>
+
+namespace {
+
+enum Row { Freq, QValue, Gain, Slider };
+
+// A band table beside its channel's chart in an active window.
+struct TableFixture {
+    explicit TableFixture(int channel) : channel(channel)
+    {
+        auto *layout = new QHBoxLayout(&window);
+        chart = new Chartview(&window);
+        chart->setMinimumSize(670, 210);
+        table = new Form1(channel, &window);
+        layout->addWidget(chart);
+        layout->addWidget(table);
+        charts[channel] = chart;
+        pushChannelToChart(channel);
+        table->refresh();
+        window.resize(1800, 300);
+        window.show();
+        QApplication::setActiveWindow(&window);
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        // Activation focuses the first field; start with nothing focused.
+        if (QWidget *focused = QApplication::focusWidget())
+            focused->clearFocus();
+        sent.reset(new QSignalSpy(table, SIGNAL(CommunicationWrite(QByteArray,QByteArray))));
+    }
+    ~TableFixture() { charts[channel] = nullptr; }
+
+    QWidget *widget(Row row, int band) const
+    {
+        Ui_Form1 *form = table->form();
+        switch (row) {
+        case Freq: return bandWidgets.bandFreqEdit(band, form);
+        case QValue: return bandWidgets.bandQValueEdit(band, form);
+        case Gain: return bandWidgets.bandGainEdit(band, form);
+        case Slider: return bandWidgets.bandGainSlider(band, form);
+        }
+        return nullptr;
+    }
+    MyLineEdit *edit(Row row, int band) const { return static_cast<MyLineEdit *>(widget(row, band)); }
+    DSlider *slider(int band) const { return bandWidgets.bandGainSlider(band, table->form()); }
+    QStringList framesSent() const
+    {
+        QStringList frames;
+        for (const QList<QVariant> &call : *sent)
+            frames << QString::fromLatin1(call.at(1).toByteArray().toHex().toUpper());
+        return frames;
+    }
+
+    int channel;
+    QWidget window;
+    Chartview *chart;
+    Form1 *table;
+    QScopedPointer<QSignalSpy> sent;
+};
+
+QString hex(const char *spaced) { return QString::fromLatin1(spaced).remove(' '); }
+
+void focus(QWidget *widget)
+{
+    widget->setFocus(Qt::OtherFocusReason);
+    QTRY_VERIFY(widget->hasFocus());
+}
+
+void wheel(QWidget *widget, int delta)
+{
+    const QPoint centre = widget->rect().center();
+    QWheelEvent event(centre, widget->mapToGlobal(centre), QPoint(), QPoint(0, delta), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(widget, &event);
+}
+
+} // namespace
+
+class TestBandTable : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init() { initAllData(); }
+
+    void bandCountShapesTheTable_data();
+    void bandCountShapesTheTable();
+    void bandWidgetLookup();
+    void typedValue_data();
+    void typedValue();
+    void step_data();
+    void step();
+    void wheelOverUnfocusedFieldDoesNothing();
+    void sliderStoresAndSendsEveryValue();
+    void chartUpdatingBlocksGainEdits();
+    void refreshShowsRecordWithoutSending();
+    void navigation_data();
+    void navigation();
+    void leavingAFieldSendsItOnceAndMovesTheHighlight();
+    void editMode();
+    void retranslate();
+};
+
+void TestBandTable::bandCountShapesTheTable_data()
+{
+    QTest::addColumn<int>("channel");
+    QTest::addColumn<int>("bandCount");
+    QTest::newRow("music, 7 bands") << 0 << 7;
+    QTest::newRow("microphone, 7 bands") << 1 << 7;
+    QTest::newRow("effect, 3 bands") << 2 << 3;
+    QTest::newRow("subwoofer, 3 bands") << 4 << 3;
+    QTest::newRow("ten bands") << 3 << 10;
+}
+
+void TestBandTable::bandCountShapesTheTable()
+{
+    QFETCH(int, channel);
+    QFETCH(int, bandCount);
+    channelRecords[channel].bandCount = bandCount;
+    TableFixture t(channel);
+    Ui_Form1 *form = t.table->form();
+    for (int band = 0; band < 31; ++band) {
+        const bool used = band < bandCount;
+        const bool placeholder = !used && band < 10;
+        QCOMPARE(bandWidgets.bandLabel(band, form)->isVisible(), used);
+        QCOMPARE(t.widget(QValue, band)->isVisible(), used);
+        QCOMPARE(t.widget(Gain, band)->isVisible(), used);
+        QCOMPARE(t.widget(Slider, band)->isVisible(), used);
+        QCOMPARE(t.widget(Freq, band)->isVisible(), used || placeholder);
+        QCOMPARE(t.widget(Freq, band)->isEnabled(), used || band >= 10);
+        QCOMPARE(t.widget(Freq, band)->styleSheet().startsWith("QLineEdit{background-color: rgb(70,70,70);"), placeholder);
+    }
+    QCOMPARE(t.slider(0)->maximum(), 120);
+    QCOMPARE(t.slider(0)->maxLimit(), 120);
+    QCOMPARE(t.slider(0)->value(), 60);
+}
+
+void TestBandTable::bandWidgetLookup()
+{
+    TableFixture t(0);
+    Ui_Form1 *form = t.table->form();
+    QCOMPARE(bandWidgets.bandGainSlider(0, form)->objectName(), QString("Slider__Gain_1"));
+    QCOMPARE(bandWidgets.bandGainSlider(30, form)->objectName(), QString("Slider__Gain_31"));
+    QCOMPARE(bandWidgets.bandLabel(4, form)->objectName(), QString("label5"));
+    QCOMPARE(bandWidgets.bandQValueEdit(9, form)->objectName(), QString("lineEdit_QValue_10"));
+    QVERIFY(!bandWidgets.bandGainSlider(31, form));
+    QVERIFY(!bandWidgets.bandFreqEdit(-1, form));
+
+    bandWidgets.setBandLabelsVisible(0, 30, form, true);
+    bandWidgets.setBandLabelsVisible(10, 9, form, false);
+    QVERIFY(form->label11->isVisible());
+    bandWidgets.setBandLabelsVisible(7, 30, form, false);
+    QVERIFY(form->label7->isVisible());
+    QVERIFY(!form->label8->isVisible());
+    QVERIFY(!form->label31->isVisible());
+}
+
+void TestBandTable::typedValue_data()
+{
+    QTest::addColumn<int>("row");
+    QTest::addColumn<int>("band");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<float>("stored");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<int>("sliderValue");
+    QTest::addColumn<QString>("frame");
+
+    QTest::newRow("1000hz") << int(Freq) << 3 << "1000hz" << 1000.0f << "1000Hz" << 60
+                            << hex("A57138323634 08 0201030A7801D760");
+    QTest::newRow("25000 limited") << int(Freq) << 3 << "25000" << 20000.0f << "20000Hz" << 60
+                                   << hex("A57138323634 08 0201030A780B27BA");
+    QTest::newRow("1.5kHz unreadable") << int(Freq) << 3 << "1.5kHz" << 20.0f << "20Hz" << 60
+                                       << hex("A57138323634 08 0201030A78000088");
+    QTest::newRow("1000.5 not whole") << int(Freq) << 3 << "1000.5" << 20.0f << "20Hz" << 60
+                                      << hex("A57138323634 08 0201030A78000088");
+    QTest::newRow("empty frequency") << int(Freq) << 3 << "" << 20.0f << "20Hz" << 60
+                                     << hex("A57138323634 08 0201030A78000088");
+    QTest::newRow("Q 0.1 kept as typed") << int(QValue) << 1 << "0.1" << 0.3f << "0.1" << 60
+                                         << hex("A57138323634 08 02010103780072F1");
+    QTest::newRow("Q 20 limited") << int(QValue) << 1 << "20" << 15.0f << "20" << 60
+                                  << hex("A57138323634 08 0201019678007284");
+    QTest::newRow("Q nan unreadable") << int(QValue) << 1 << "nan" << 0.3f << "nan" << 60
+                                      << hex("A57138323634 08 02010103780072F1");
+    QTest::newRow("gain -15dB") << int(Gain) << 0 << "-15dB" << -12.0f << "-12.0dB" << 0
+                                << hex("A57138323634 08 0201000A00002532");
+    QTest::newRow("gain 3.5") << int(Gain) << 0 << "3.5" << 3.5f << "3.5dB" << 77
+                              << hex("A57138323634 08 0201000A9B0025CD");
+    QTest::newRow("gain 3.45 keeps decimals") << int(Gain) << 0 << "3.45" << 3.45f << "3.5dB" << 77
+                                              << hex("A57138323634 08 0201000A9A0025CC");
+    QTest::newRow("gain inf unreadable") << int(Gain) << 0 << "inf" << 0.0f << "0.0dB" << 60
+                                         << hex("A57138323634 08 0201000A780025AA");
+}
+
+void TestBandTable::typedValue()
+{
+    QFETCH(int, row);
+    QFETCH(int, band);
+    QFETCH(QString, typed);
+    QFETCH(float, stored);
+    QFETCH(QString, shown);
+    QFETCH(int, sliderValue);
+    QFETCH(QString, frame);
+
+    TableFixture t(0);
+    MyLineEdit *field = t.edit(Row(row), band);
+    focus(field);
+    field->selectAll();
+    QTest::keyClicks(field, typed);
+    if (typed.isEmpty())
+        QTest::keyClick(field, Qt::Key_Backspace);
+    QTest::keyClick(field, Qt::Key_Return);
+
+    const EqChannelData &record = channelRecords[0];
+    const float value = row == Freq ? record.freq[band] : row == QValue ? record.q[band] : record.gain[band];
+    QCOMPARE(value, stored);
+    QCOMPARE(field->text(), shown);
+    QCOMPARE(t.slider(band)->value(), sliderValue);
+    QCOMPARE(t.framesSent(), QStringList{frame});
+
+    // The chart shows the band with the new value.
+    const EqCurveParams shownOnChart = t.chart->params();
+    const float charted = row == Freq ? shownOnChart.freq[band] : row == QValue ? shownOnChart.q[band] : shownOnChart.gain[band];
+    QCOMPARE(charted, stored);
+    QCOMPARE(t.chart->selectedHandle(), band);
+}
+
+void TestBandTable::step_data()
+{
+    QTest::addColumn<int>("row");
+    QTest::addColumn<float>("start");
+    QTest::addColumn<int>("delta");
+    QTest::addColumn<bool>("byKey");
+    QTest::addColumn<float>("stored");
+    QTest::addColumn<QString>("shown");
+
+    QTest::newRow("150 Hz up") << int(Freq) << 150.0f << 1 << false << 152.0f << "152Hz";
+    QTest::newRow("629 Hz up") << int(Freq) << 629.0f << 1 << true << 632.0f << "632Hz";
+    QTest::newRow("20000 Hz up stays") << int(Freq) << 20000.0f << 1 << false << 20000.0f << "20000Hz";
+    QTest::newRow("20 Hz down stays") << int(Freq) << 20.0f << -1 << true << 20.0f << "20Hz";
+    QTest::newRow("Q 14.95 up") << int(QValue) << 14.95f << 1 << false << 15.0f << "15.0";
+    QTest::newRow("Q 0.3 down stays") << int(QValue) << 0.3f << -1 << true << 0.3f << "0.3";
+    QTest::newRow("Q 1 up by key") << int(QValue) << 1.0f << 1 << true << 1.1f << "1.1";
+    QTest::newRow("gain 0.2 down to zero") << int(Gain) << 0.2f << -1 << false << 0.0f << "0.0dB";
+    QTest::newRow("gain 11.9 up limited") << int(Gain) << 11.9f << 1 << true << 12.0f << "12.0dB";
+    QTest::newRow("gain -3 down") << int(Gain) << -3.0f << -1 << true << -3.2f << "-3.2dB";
+}
+
+void TestBandTable::step()
+{
+    QFETCH(int, row);
+    QFETCH(float, start);
+    QFETCH(int, delta);
+    QFETCH(bool, byKey);
+    QFETCH(float, stored);
+    QFETCH(QString, shown);
+
+    const int band = 1;
+    EqChannelData &record = channelRecords[0];
+    float &value = row == Freq ? record.freq[band] : row == QValue ? record.q[band] : record.gain[band];
+    value = start;
+    TableFixture t(0);
+    MyLineEdit *field = t.edit(Row(row), band);
+    focus(field);
+    t.sent->clear();
+
+    if (byKey)
+        QTest::keyClick(field, delta > 0 ? Qt::Key_Up : Qt::Key_Down);
+    else
+        wheel(field, 120 * delta);
+
+    QCOMPARE(value, stored);
+    QCOMPARE(field->text(), shown);
+    QCOMPARE(t.sent->count(), 1);
+    if (row == Gain)
+        QCOMPARE(t.slider(band)->value(), int((double(stored) + 12.0) * 5.0));
+}
+
+void TestBandTable::wheelOverUnfocusedFieldDoesNothing()
+{
+    TableFixture t(0);
+    focus(t.edit(Gain, 2));
+    t.sent->clear();
+    for (Row row : {Freq, QValue, Gain}) {
+        MyLineEdit *field = t.edit(row, 0);
+        const QString before = field->text();
+        wheel(field, 120);
+        QCOMPARE(field->text(), before);
+    }
+    QCOMPARE(channelRecords[0].freq[0], 57.0f);
+    QCOMPARE(channelRecords[0].gain[0], 0.0f);
+    QCOMPARE(t.sent->count(), 0);
+}
+
+void TestBandTable::sliderStoresAndSendsEveryValue()
+{
+    channelRecords[4].freq[2] = 250;
+    TableFixture t(4);
+    focus(t.slider(2));
+    t.sent->clear();
+    t.slider(2)->setValue(75);
+    QCOMPARE(channelRecords[4].gain[2], 3.0f);
+    QCOMPARE(t.edit(Gain, 2)->text(), QString("3.0dB"));
+    QCOMPARE(t.chart->params().gain[2], 3.0f);
+    QCOMPARE(t.framesSent(), QStringList{hex("A57138323634 08 0701020A9600B45E")});
+
+    QTest::keyClick(t.slider(2), Qt::Key_Up);
+    QTest::keyClick(t.slider(2), Qt::Key_Up);
+    QCOMPARE(t.sent->count(), 3);
+    QCOMPARE(t.edit(Gain, 2)->text(), QString("3.4dB"));
+}
+
+void TestBandTable::chartUpdatingBlocksGainEdits()
+{
+    TableFixture t(0);
+    t.table->chartUpdating = true;
+    t.slider(0)->setValue(90);
+    MyLineEdit *gain = t.edit(Gain, 0);
+    focus(gain);
+    gain->setText("5");
+    QTest::keyClick(gain, Qt::Key_Return);
+    t.table->chartUpdating = false;
+    QCOMPARE(channelRecords[0].gain[0], 0.0f);
+    QCOMPARE(t.sent->count(), 0);
+}
+
+void TestBandTable::refreshShowsRecordWithoutSending()
+{
+    TableFixture t(1);
+    channelRecords[1].gain[2] = 3.3f;
+    channelRecords[1].q[2] = 0.7f;
+    channelRecords[1].freq[2] = 1250.0f;
+    t.table->refresh();
+    QCOMPARE(t.edit(Gain, 2)->text(), QString("3.3dB"));
+    QCOMPARE(t.slider(2)->value(), 76);
+    QCOMPARE(t.edit(QValue, 2)->text(), QString("0.7"));
+    QCOMPARE(t.edit(QValue, 3)->text(), QString("1"));
+    QCOMPARE(t.edit(Freq, 2)->text(), QString("1250Hz"));
+    QCOMPARE(t.edit(Freq, 30)->text(), QString("20000Hz"));
+    QCOMPARE(channelRecords[1].gain[2], 3.3f);
+    QCOMPARE(t.sent->count(), 0);
+}
+
+void TestBandTable::navigation_data()
+{
+    QTest::addColumn<int>("row");
+    QTest::addColumn<int>("band");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<bool>("graphic");
+    QTest::addColumn<int>("toRow");
+    QTest::addColumn<int>("toBand");
+
+    QTest::newRow("PgUp frequency to gain") << int(Freq) << 2 << int(Qt::Key_PageUp) << false << int(Gain) << 2;
+    QTest::newRow("PgUp Q to frequency") << int(QValue) << 2 << int(Qt::Key_PageUp) << false << int(Freq) << 2;
+    QTest::newRow("PgUp gain to Q") << int(Gain) << 2 << int(Qt::Key_PageUp) << false << int(QValue) << 2;
+    QTest::newRow("PgDn frequency to Q") << int(Freq) << 4 << int(Qt::Key_PageDown) << false << int(QValue) << 4;
+    QTest::newRow("PgDn Q to gain") << int(QValue) << 4 << int(Qt::Key_PageDown) << false << int(Gain) << 4;
+    QTest::newRow("PgDn gain to frequency") << int(Gain) << 4 << int(Qt::Key_PageDown) << false << int(Freq) << 4;
+    QTest::newRow("PgDn gain, graphic: stays") << int(Gain) << 4 << int(Qt::Key_PageDown) << true << int(Gain) << 4;
+    QTest::newRow("Home") << int(QValue) << 5 << int(Qt::Key_Home) << false << int(QValue) << 0;
+    QTest::newRow("Home on band 0") << int(Gain) << 0 << int(Qt::Key_Home) << false << int(Gain) << 0;
+    QTest::newRow("End") << int(Freq) << 1 << int(Qt::Key_End) << false << int(Freq) << 6;
+    QTest::newRow("End on last band") << int(Gain) << 6 << int(Qt::Key_End) << false << int(Gain) << 6;
+    QTest::newRow("Right") << int(Freq) << 2 << int(Qt::Key_Right) << false << int(Freq) << 3;
+    QTest::newRow("Right wraps") << int(Gain) << 6 << int(Qt::Key_Right) << false << int(Gain) << 0;
+    QTest::newRow("Left") << int(QValue) << 3 << int(Qt::Key_Left) << false << int(QValue) << 2;
+    QTest::newRow("Left wraps") << int(QValue) << 0 << int(Qt::Key_Left) << false << int(QValue) << 6;
+    QTest::newRow("slider Right") << int(Slider) << 5 << int(Qt::Key_Right) << false << int(Slider) << 6;
+    QTest::newRow("slider Right wraps") << int(Slider) << 6 << int(Qt::Key_Right) << false << int(Slider) << 0;
+    QTest::newRow("slider Left wraps") << int(Slider) << 0 << int(Qt::Key_Left) << false << int(Slider) << 6;
+}
+
+void TestBandTable::navigation()
+{
+    QFETCH(int, row);
+    QFETCH(int, band);
+    QFETCH(int, key);
+    QFETCH(bool, graphic);
+    QFETCH(int, toRow);
+    QFETCH(int, toBand);
+
+    TableFixture t(0);
+    if (graphic)
+        t.table->setEditMode(2);
+    QWidget *start = t.widget(Row(row), band);
+    focus(start);
+    QTest::keyClick(start, Qt::Key(key));
+    QTRY_COMPARE(QApplication::focusWidget(), t.widget(Row(toRow), toBand));
+}
+
+void TestBandTable::leavingAFieldSendsItOnceAndMovesTheHighlight()
+{
+    TableFixture t(0);
+    focus(t.edit(Freq, 1));
+    QCOMPARE(t.table->selectedBandIndex(), 1);
+    QCOMPARE(t.chart->selectedHandle(), 1);
+    QVERIFY(t.table->form()->label2->styleSheet().contains("236,36,36"));
+    t.sent->clear();
+
+    QTest::mouseClick(t.edit(Gain, 2), Qt::LeftButton);
+    QTRY_VERIFY(t.edit(Gain, 2)->hasFocus());
+    QCOMPARE(t.framesSent().size(), 1);
+    QVERIFY(t.framesSent().first().startsWith(hex("A57138323634 08 020101")));
+    QCOMPARE(t.table->selectedBandIndex(), 2);
+    QCOMPARE(t.chart->selectedHandle(), 2);
+    QCOMPARE(t.table->form()->label2->styleSheet(), QString("color: rgb(255,255,255);"));
+    QVERIFY(t.table->form()->label3->styleSheet().contains("236,36,36"));
+    QVERIFY(t.edit(Freq, 2)->styleSheet().startsWith("QLineEdit{background-color: rgb(189,224,255);"));
+    QVERIFY(t.slider(2)->styleSheet().contains("QSlider::handle:vertical { border-image: url(:/Image/img/true.png); margin: -2px -7px -2px -7px; height: 11px;}"));
+    QVERIFY(t.slider(1)->styleSheet().contains("QSlider::handle:vertical { border-image: url(:/Image/img/false.png);"));
+}
+
+void TestBandTable::editMode()
+{
+    TableFixture t(2);
+    const QString normal = t.edit(Freq, 0)->styleSheet();
+    const QString dark = t.edit(Freq, 5)->styleSheet();
+    t.table->setEditMode(2);
+    for (int band = 0; band < 3; ++band) {
+        for (Row row : {Freq, QValue}) {
+            QVERIFY(!t.edit(row, band)->isEnabled());
+            QVERIFY(t.edit(row, band)->styleSheet().startsWith("QLineEdit{background-color: rgb(235,235,235);border:2px solid rgb(190,190,190);"));
+        }
+        QVERIFY(t.edit(Gain, band)->isEnabled());
+        QVERIFY(t.slider(band)->isEnabled());
+    }
+    QCOMPARE(t.edit(Freq, 5)->styleSheet(), dark);
+    t.table->setEditMode(3);
+    QVERIFY(!t.edit(Freq, 0)->isEnabled());
+    t.table->setEditMode(1);
+    QVERIFY(t.edit(QValue, 2)->isEnabled());
+    QCOMPARE(t.edit(Freq, 0)->styleSheet(), normal);
+    QCOMPARE(t.edit(Freq, 5)->styleSheet(), dark);
+}
+
+void TestBandTable::retranslate()
+{
+    TableFixture t(0);
+    QTranslator english;
+    QVERIFY(english.load(":/language/en.qm"));
+    QCoreApplication::installTranslator(&english);
+    t.table->retranslate();
+    Ui_Form1 *form = t.table->form();
+    QCOMPARE(form->label->text(), QString("Num"));
+    QCOMPARE(form->label_2->text(), QString("Fre:"));
+    QCOMPARE(form->label_3->text(), QString("Q:"));
+    QCOMPARE(form->label_4->text(), QString("Gain:"));
+    QCOMPARE(form->label_5->text(), QString("不变："));
+    QCoreApplication::removeTranslator(&english);
+    t.table->retranslate();
+    QCOMPARE(form->label->text(), QString("标号"));
+}
+
+QTEST_MAIN(TestBandTable)
+#include "tst_bandtable.moc"
