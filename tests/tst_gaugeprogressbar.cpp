@@ -83,8 +83,10 @@ void TestGaugeProgressBar::arcsAndPointer_data()
         << 90 << 0 << 50.0 << QList<int>{100, 200} << QList<int>{240, 300, 350} << QList<int>{10, 45, 80} << 225;
     QTest::newRow("no arc left")
         << 180 << 180 << 30.0 << QList<int>{} << QList<int>{} << QList<int>{0, 90, 180, 270} << 180;
+    // L = -40: the dial runs backwards from 200 to 160 degrees past the bottom.
     QTest::newRow("ends overlap")
-        << 200 << 200 << 30.0 << QList<int>{} << QList<int>{} << QList<int>{0, 90, 180, 270} << 200;
+        << 200 << 200 << 30.0 << QList<int>{192, 197} << QList<int>{164, 175, 184}
+        << QList<int>{0, 90, 150, 210, 270} << 188;
 }
 
 void TestGaugeProgressBar::arcsAndPointer()

@@ -357,10 +357,8 @@ void GaugeProgressBar::renderCache()
 
 void GaugeProgressBar::drawArcs(QPainter &painter) const
 {
-    // Angles the dial cannot hold leave the ring empty rather than wrapping.
+    // Ends that overlap (a negative span) run the dial backwards through the overlap.
     const int span = arcSpan();
-    if (span <= 0)
-        return;
     const QRectF ring(-95, -95, 190, 190);
     const double progress = span * (value - minValue) / (maxValue - minValue);
     const double start = 270 - startAngle - progress;
@@ -374,7 +372,7 @@ void GaugeProgressBar::drawArcs(QPainter &painter) const
 void GaugeProgressBar::drawPointer(QPainter &painter) const
 {
     const int r = innerRadius;
-    const double span = qMax(arcSpan(), 0);
+    const double span = arcSpan();
 
     painter.save();
     painter.rotate(startAngle);
