@@ -11,23 +11,23 @@ double LevelScale::clamp(double level) const
     return level;
 }
 
-void LevelScale::setMinimum(double minimum)
+void LevelScale::setMinimum(double value)
 {
-    if (minimum > maximum) {
-        this->minimum = maximum;
-        maximum = minimum;
+    if (value > maximum) {
+        minimum = maximum;
+        maximum = value;
     } else {
-        this->minimum = minimum;
+        minimum = value;
     }
 }
 
-void LevelScale::setMaximum(double maximum)
+void LevelScale::setMaximum(double value)
 {
-    if (minimum > maximum) {
-        this->maximum = minimum;
-        minimum = maximum;
+    if (minimum > value) {
+        maximum = minimum;
+        minimum = value;
     } else {
-        this->maximum = maximum;
+        maximum = value;
     }
 }
 

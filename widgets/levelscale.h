@@ -16,8 +16,8 @@ public:
 
     // A new bound past the other one swaps them. Levels already stored are not
     // clamped again.
-    void setMinimum(double minimum);
-    void setMaximum(double maximum);
+    void setMinimum(double value);
+    void setMaximum(double value);
 
     // Height of the cover over a bar of the given height. A level stored before
     // the range moved may lie outside it; the cover still stays within the bar,
