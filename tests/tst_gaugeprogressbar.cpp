@@ -4,9 +4,9 @@
 #include "widgets/gaugeprogressbar.h"
 
 #include "support/pixelprobe.h"
+#include "support/wheelinput.h"
 
 #include <QSignalSpy>
-#include <QWheelEvent>
 #include <QtMath>
 #include <QtTest>
 
@@ -26,14 +26,6 @@ QPoint dialPoint(double radius, double degreesFromBottom)
 {
     const double a = qDegreesToRadians(degreesFromBottom);
     return QPoint(qRound(100 - radius * qSin(a)), qRound(100 + radius * qCos(a)));
-}
-
-void turnWheel(QWidget *widget, int delta)
-{
-    const QPointF at(widget->width() / 2.0, widget->height() / 2.0);
-    QWheelEvent event(at, widget->mapToGlobal(at.toPoint()), QPoint(), QPoint(0, delta), Qt::NoButton,
-                      Qt::NoModifier, Qt::NoScrollPhase, false);
-    QApplication::sendEvent(widget, &event);
 }
 
 } // namespace
@@ -222,7 +214,7 @@ void TestGaugeProgressBar::wheelSteps()
     QCOMPARE(gauge.getValue(), value);
     QSignalSpy changed(&gauge, SIGNAL(valueChanged(int)));
 
-    turnWheel(&gauge, delta);
+    WheelInput::turnAtCentre(&gauge, QPoint(0, delta));
 
     QCOMPARE(gauge.getValue(), expected);
     QCOMPARE(changed.count(), expected == value ? 0 : 1);

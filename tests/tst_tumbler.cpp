@@ -4,9 +4,9 @@
 #include "widgets/tumbler.h"
 
 #include "support/pixelprobe.h"
+#include "support/wheelinput.h"
 
 #include <QSignalSpy>
-#include <QWheelEvent>
 #include <QtTest>
 
 using PixelProbe::capture;
@@ -38,14 +38,6 @@ int currentTextCentre(Tumbler &drum)
 {
     const QRect text = extentOf(capture(&drum), currentText, 30);
     return drum.getHorizontal() ? text.center().x() : text.center().y();
-}
-
-void turnWheel(QWidget *widget, QPoint angle)
-{
-    const QPointF at(widget->width() / 2.0, widget->height() / 2.0);
-    QWheelEvent event(at, widget->mapToGlobal(at.toPoint()), QPoint(), angle, Qt::NoButton,
-                      Qt::NoModifier, Qt::NoScrollPhase, false);
-    QApplication::sendEvent(widget, &event);
 }
 
 } // namespace
@@ -253,7 +245,7 @@ void TestTumbler::wheel()
         drum.setHorizontal(horizontal);
         drum.setCurrentIndex(start);
         QSignalSpy index(&drum, SIGNAL(currentIndexChanged(int)));
-        turnWheel(&drum, angle);
+        WheelInput::turnAtCentre(&drum, angle);
         QCOMPARE(drum.getCurrentIndex(), expected);
         QCOMPARE(index.count(), expected == start ? 0 : 1);
     }
