@@ -47,6 +47,7 @@ private slots:
 
     void bandSetters_data();
     void bandSetters();
+    void selectedBandIsNotSelectedAgain();
     void missingChartIsPassedOver();
     void pushCopiesBandsInUse();
     void pushRewritesMarkerFlags_data();
@@ -119,6 +120,25 @@ void TestChartHelpers::bandSetters()
     QCOMPARE(values.count() + selections.count(), 0);
     // The store is not the helpers' business.
     QCOMPARE(channelRecords[2].gain[0], 0.f);
+}
+
+void TestChartHelpers::selectedBandIsNotSelectedAgain()
+{
+    // Selecting again would rebuild the chart's layers into a new frame.
+    chart->setSelected(1);
+    const qint64 frame = chart->frame().cacheKey();
+    setChartBandFreq(1, 2500, 2, false);
+    setChartBandQ(1, 4.5f, 2, false);
+    setChartBandGain(1, 6, 2, false);
+    QCOMPARE(chart->frame().cacheKey(), frame);
+    const EqCurveParams p = chart->params();
+    QCOMPARE(p.freq[1], 1001.f);
+    QCOMPARE(p.q[1], 1.f);
+    QCOMPARE(p.gain[1], 0.f);
+    // Another band is selected, and the frame follows.
+    setChartBandGain(2, 6, 2, false);
+    QCOMPARE(chart->selectedHandle(), 2);
+    QVERIFY(chart->frame().cacheKey() != frame);
 }
 
 void TestChartHelpers::missingChartIsPassedOver()
