@@ -41,7 +41,7 @@ constexpr int firstTotalSample = 27;
 constexpr int lastTotalSample = 743;
 constexpr int firstBandSample = 8;
 constexpr int lastBandSample = 252;
-constexpr float markerBelowTopPx = 48;
+constexpr float markerBelowZeroDbPx = 48;   // marker centres sit this far below the 0 dB line
 
 const QColor faintWhite(255, 255, 255, 100);
 
@@ -388,7 +388,7 @@ void Chartview::drawGrid()
     const QPen gridPen = chartPen(faintWhite, 0.8);
     const QPen labelPen = chartPen(Qt::white, 0.5);
     const int left = cutToInt(plotX);
-    const int right = cutToInt(plotX + plotWidth);
+    const int right = plotRightEdge;
 
     offset = 0;
     for (int db = axisTopDb; db >= axisBottomDb; db -= chartGridStepDb) {
@@ -405,7 +405,7 @@ void Chartview::drawGrid()
             offset += lineStep;
     }
 
-    const int bottom = cutToInt(plotY + offset);
+    const int bottom = plotBottomEdge;
     const int labelBaseline = cutToInt(plotY + offset + 2 * labelFontPt + 2);
     painter.setPen(labelPen);
     painter.drawText(QPoint(cutToInt(plotX - 5), labelBaseline), QStringLiteral("20"));
@@ -720,7 +720,7 @@ void Chartview::drawFilterMarker(QPainter *painter, int which, bool selected, in
     if (!(which == 0 ? highPassMarkerShown : lowPassMarkerShown))
         return;
     const double x = freqToX(which == 0 ? curveParams.hpfFreq : curveParams.lpfFreq);
-    const double y = axisTopDb * pxPerDb + plotY + markerBelowTopPx;
+    const double y = axisTopDb * pxPerDb + plotY + markerBelowZeroDbPx;
     if (!std::isfinite(x))
         return;
     const QPointF centre(x, y);
