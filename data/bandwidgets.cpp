@@ -20,18 +20,18 @@ MyLineEdit *Ui_Form1::*const qValueMembers[] = {BAND_NUMBERS(QVALUE_MEMBER)};
 MyLineEdit *Ui_Form1::*const gainMembers[] = {BAND_NUMBERS(GAIN_MEMBER)};
 DSlider *Ui_Form1::*const sliderMembers[] = {BAND_NUMBERS(SLIDER_MEMBER)};
 
-constexpr int bandCount = 31;
+constexpr int columnCount = 31;
 
 template <typename Widget>
-Widget *member(Widget *Ui_Form1::*const (&members)[bandCount], int band, Ui_Form1 *form)
+Widget *member(Widget *Ui_Form1::*const (&members)[columnCount], int band, Ui_Form1 *form)
 {
-    if (band < 0 || band >= bandCount || !form)
+    if (band < 0 || band >= columnCount || !form)
         return nullptr;
     return form->*members[band];
 }
 
 template <typename Widget>
-void forRange(Widget *Ui_Form1::*const (&members)[bandCount], int first, int last, Ui_Form1 *form,
+void forRange(Widget *Ui_Form1::*const (&members)[columnCount], int first, int last, Ui_Form1 *form,
               void (QWidget::*apply)(bool), bool on)
 {
     for (int band = first; band <= last; ++band) {

@@ -19,6 +19,8 @@
 namespace {
 
 constexpr int tableBands = 31;
+// Whatever the band count, the table keeps the width of this many columns.
+constexpr int keptColumns = 10;
 constexpr int freqMin = 20;
 constexpr int freqMax = 20000;
 constexpr float qValueMin = 0.3f;
@@ -58,12 +60,13 @@ QString sliderSheet(const char *handleImage)
 // Slider value v stands for v x 0.2 - 12 dB.
 int sliderValueForGain(float gain) { return static_cast<int>((static_cast<double>(gain) + 12.0) * 10.0 * 0.5); }
 
-using FieldConnect = void (MapConnector::*)(QObject *, QSignalMapper *, int);
+// One of the MapConnector methods that bind a widget's signal to a mapper.
+using ConnectorMethod = void (MapConnector::*)(QObject *, QSignalMapper *, int);
 
 // One row of the wiring: a signal of each band's frequency, Q and gain field
 // and the slot that each field's mapper feeds.
 struct FieldWiring {
-    FieldConnect connect;
+    ConnectorMethod connect;
     const char *targets[3];
 };
 
@@ -98,7 +101,7 @@ const FieldWiring fieldWirings[] = {
 
 // The same for each band's gain slider.
 struct SliderWiring {
-    FieldConnect connect;
+    ConnectorMethod connect;
     const char *slot;
 };
 
@@ -114,7 +117,6 @@ const SliderWiring sliderWirings[] = {
 
 Form1::Form1(int channel, QWidget *parent)
     : QWidget(parent),
-      chartUpdating(false),
       ui(new Ui_Form1),
       editNormalStyle(QLatin1String(editNormalSheet)),
       sliderNormalStyle(sliderSheet("false")),
@@ -129,7 +131,8 @@ Form1::Form1(int channel, QWidget *parent)
       selectedBand(-1),
       bandCount(channelRecords[channel].bandCount),
       channel(channel),
-      noSend(false)
+      noSend(false),
+      chartUpdating(false)
 {
     ui->setupUi(this);
     wire();
@@ -176,23 +179,23 @@ void Form1::applyBandCount()
 {
     const int last = tableBands - 1;
     // Hidden columns give up their stretch so the ten columns in use share the width.
-    for (int column = 11; column <= tableBands; ++column)
+    for (int column = keptColumns + 1; column <= tableBands; ++column)
         ui->gridLayout->setColumnStretch(column, 0);
-    if (bandCount == 10) {
-        bandWidgets.setBandLabelsVisible(10, last, ui, false);
-        bandWidgets.setBandFreqEditsVisible(10, last, ui, false);
-        bandWidgets.setBandQValueEditsVisible(10, last, ui, false);
-        bandWidgets.setBandGainEditsVisible(10, last, ui, false);
-        bandWidgets.setBandGainSlidersVisible(10, last, ui, false);
+    if (bandCount == keptColumns) {
+        bandWidgets.setBandLabelsVisible(keptColumns, last, ui, false);
+        bandWidgets.setBandFreqEditsVisible(keptColumns, last, ui, false);
+        bandWidgets.setBandQValueEditsVisible(keptColumns, last, ui, false);
+        bandWidgets.setBandGainEditsVisible(keptColumns, last, ui, false);
+        bandWidgets.setBandGainSlidersVisible(keptColumns, last, ui, false);
         return;
     }
     bandWidgets.setBandLabelsVisible(bandCount, last, ui, false);
     bandWidgets.setBandQValueEditsVisible(bandCount, last, ui, false);
     bandWidgets.setBandGainEditsVisible(bandCount, last, ui, false);
     bandWidgets.setBandGainSlidersVisible(bandCount, last, ui, false);
-    bandWidgets.setBandFreqEditsVisible(10, last, ui, false);
-    // Dark, disabled boxes keep the table ten columns wide.
-    for (int band = bandCount; band < 10; ++band) {
+    bandWidgets.setBandFreqEditsVisible(keptColumns, last, ui, false);
+    // Dark, disabled boxes hold the width of the columns not in use.
+    for (int band = bandCount; band < keptColumns; ++band) {
         MyLineEdit *edit = bandWidgets.bandFreqEdit(band, ui);
         edit->setEnabled(false);
         edit->setStyleSheet(editDarkStyle);

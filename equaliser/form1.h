@@ -34,9 +34,6 @@ public:
     Ui_Form1 *form() const { return ui; }
     int selectedBandIndex() const { return selectedBand; }
 
-    // Set by the channel strip while it copies a chart drag into the table.
-    bool chartUpdating;
-
 signals:
     void CommunicationWrite(QByteArray flag, QByteArray data);
 
@@ -112,6 +109,10 @@ private:
     int bandCount;
     int channel;
     bool noSend;
+
+public:
+    // Set by the channel strip while it copies a chart drag into the table.
+    bool chartUpdating;
 };
 
 #endif // FORM1_H
