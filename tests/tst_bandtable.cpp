@@ -13,6 +13,7 @@
 #include "widgets/mylineedit.h"
 
 #include <QHBoxLayout>
+#include <QRegularExpression>
 #include <QTranslator>
 #include <QtTest>
 
@@ -88,6 +89,70 @@ void wheel(QWidget *widget, int delta)
     QApplication::sendEvent(widget, &event);
 }
 
+// The offscreen platform warns each time a shown window's size hints change;
+// every other message goes on to the test log.
+QtMessageHandler testLogHandler = nullptr;
+
+void dropSizeHintWarnings(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (type == QtWarningMsg && message == QLatin1String("This plugin does not support propagateSizeHints()"))
+        return;
+    testLogHandler(type, context, message);
+}
+
+// A style sheet made of these rules in this order, with only spaces between them.
+bool isSheet(const QString &sheet, const QStringList &rules)
+{
+    QStringList patterns;
+    for (const QString &rule : rules)
+        patterns << QRegularExpression::escape(rule);
+    return QRegularExpression(QStringLiteral("\\A") + patterns.join(QStringLiteral(" *")) + QStringLiteral("\\z"))
+        .match(sheet)
+        .hasMatch();
+}
+
+const QString editDisabledRule = QStringLiteral(
+    "QLineEdit:!enabled{background-color: rgb(235,235,235);border:2px solid rgb(190,190,190);border-radius:4px;color: rgb(80, 80, 80);}");
+const QStringList editNormalRules = {
+    QStringLiteral("QLineEdit{background-color: rgb(235,235,235);border:2px solid rgb(100,149,237);border-radius:4px;color: rgb(50, 50, 50);}"),
+    QStringLiteral("QLineEdit:hover{background-color: rgb(245,245,245);border:2px solid rgb(100,149,237);border-radius:4px;}"),
+    editDisabledRule};
+const QStringList editSelectedRules = {
+    QStringLiteral("QLineEdit{background-color: rgb(189,224,255);border:2px solid rgb(100,149,237);border-radius:4px;color: rgb(50, 50, 50);}"),
+    editDisabledRule};
+const QStringList editGreyRules = {
+    QStringLiteral("QLineEdit{background-color: rgb(235,235,235);border:2px solid rgb(190,190,190);border-radius:4px;color: rgb(80, 80, 80);}")};
+const QStringList editDarkRules = {
+    QStringLiteral("QLineEdit{background-color: rgb(70,70,70);border:2px solid rgb(70,70,70);border-radius:4px;color: rgb(70,70,70);}")};
+const QString labelNormalSheet = QStringLiteral("color: rgb(255,255,255);");
+const QString labelSelectedSheet = QStringLiteral("color: rgb(236,36,36);");
+
+QStringList sliderRules(const char *restingHandleImage)
+{
+    return {
+        QStringLiteral("QSlider{border-color: #cbcbcb;}"),
+        QStringLiteral("QSlider::groove:vertical { background: #cbcbcb;  width: 12px;  border-radius: 1px;  padding-left:-4px;  padding-right:-4px;  padding-top:1px;  padding-bottom:1px;  }"),
+        QStringLiteral("QSlider::sub-page:vertical { background: #cbcbcb;  border-radius: 2px;  }"),
+        QStringLiteral("QSlider::add-page:vertical {  background: qlineargradient(x1:0, y1:0, x2:0, y2:1,   stop:0 #439cf4, stop:1 #439cf4);  background: qlineargradient(x1: 0, y1: 0.2, x2: 1, y2: 1,  stop: 0 #439cf4, stop: 1 #439cf4);  width: 10px;  border-radius: 2px;  }"),
+        QStringLiteral("QSlider::handle:vertical { border-image: url(:/Image/img/%1.png); margin: -2px -7px -2px -7px; height: 11px;}").arg(QLatin1String(restingHandleImage)),
+        QStringLiteral("QSlider::handle:vertical:hover { border-image: url(:/Image/img/true.png); margin: -2px -7px -2px -7px; height: 12px;}"),
+        QStringLiteral("QSlider::handle:vertical:pressed{ border-image: url(:/Image/img/true.png); margin: -2px -7px -2px -7px; height: 12px;}"),
+        QStringLiteral("QSlider::handle:vertical:focus{ border-image: url(:/Image/img/true.png); margin: -2px -7px -2px -7px; height: 12px;}")};
+}
+
+// Answers only for the run-time context, so a text shows which context asked.
+class RunTimeContextTranslator : public QTranslator
+{
+public:
+    QString translate(const char *context, const char *source, const char *, int) const override
+    {
+        if (qstrcmp(context, "QLabel") != 0)
+            return QString();
+        return QStringLiteral("QLabel:") + QString::fromUtf8(source);
+    }
+    bool isEmpty() const override { return false; }
+};
+
 } // namespace
 
 class TestBandTable : public QObject
@@ -95,6 +160,8 @@ class TestBandTable : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase() { testLogHandler = qInstallMessageHandler(dropSizeHintWarnings); }
+    void cleanupTestCase() { qInstallMessageHandler(testLogHandler); }
     void init() { initAllData(); }
 
     void bandCountShapesTheTable_data();
@@ -111,8 +178,12 @@ private slots:
     void navigation_data();
     void navigation();
     void leavingAFieldSendsItOnceAndMovesTheHighlight();
+    void highlightFollowsFocus_data();
+    void highlightFollowsFocus();
+    void styleSheetsAreExact();
     void editMode();
     void retranslate();
+    void retranslateAsksTheRunTimeContext();
 };
 
 void TestBandTable::bandCountShapesTheTable_data()
@@ -423,6 +494,64 @@ void TestBandTable::leavingAFieldSendsItOnceAndMovesTheHighlight()
     QVERIFY(t.slider(1)->styleSheet().contains("QSlider::handle:vertical { border-image: url(:/Image/img/false.png);"));
 }
 
+void TestBandTable::highlightFollowsFocus_data()
+{
+    QTest::addColumn<int>("row");
+    QTest::newRow("frequency") << int(Freq);
+    QTest::newRow("Q") << int(QValue);
+    QTest::newRow("gain") << int(Gain);
+    QTest::newRow("slider") << int(Slider);
+}
+
+void TestBandTable::highlightFollowsFocus()
+{
+    QFETCH(int, row);
+    TableFixture t(0);
+    Ui_Form1 *form = t.table->form();
+
+    focus(t.widget(Row(row), 3));
+    QCOMPARE(t.table->selectedBandIndex(), 3);
+    QCOMPARE(t.chart->selectedHandle(), 3);
+    QCOMPARE(form->label4->styleSheet(), labelSelectedSheet);
+
+    focus(t.widget(Row(row), 5));
+    QCOMPARE(t.table->selectedBandIndex(), 5);
+    QCOMPARE(t.chart->selectedHandle(), 5);
+    QCOMPARE(form->label4->styleSheet(), labelNormalSheet);
+    QCOMPARE(form->label6->styleSheet(), labelSelectedSheet);
+
+    // Focus leaving the table selects the band it left on the chart and
+    // restores its look; the table still names it as the last band.
+    t.chart->setSelected(0);
+    t.widget(Row(row), 5)->clearFocus();
+    QCOMPARE(t.chart->selectedHandle(), 5);
+    QCOMPARE(form->label6->styleSheet(), labelNormalSheet);
+    QVERIFY(isSheet(t.slider(5)->styleSheet(), sliderRules("false")));
+    QCOMPARE(t.table->selectedBandIndex(), 5);
+}
+
+void TestBandTable::styleSheetsAreExact()
+{
+    TableFixture t(0);
+    Ui_Form1 *form = t.table->form();
+    QVERIFY(isSheet(t.edit(Freq, 0)->styleSheet(), editNormalRules));
+    QVERIFY(isSheet(t.edit(Gain, 30)->styleSheet(), editNormalRules));
+    QVERIFY(isSheet(t.slider(0)->styleSheet(), sliderRules("false")));
+    QVERIFY(isSheet(t.edit(Freq, 8)->styleSheet(), editDarkRules));
+    QCOMPARE(form->label7->styleSheet(), QString("color:#D0D0D0;"));
+
+    focus(t.slider(1));
+    for (Row row : {Freq, QValue, Gain})
+        QVERIFY(isSheet(t.edit(row, 1)->styleSheet(), editSelectedRules));
+    QVERIFY(isSheet(t.slider(1)->styleSheet(), sliderRules("true")));
+    QCOMPARE(form->label2->styleSheet(), labelSelectedSheet);
+
+    t.table->setEditMode(2);
+    QVERIFY(isSheet(t.edit(Freq, 6)->styleSheet(), editGreyRules));
+    QVERIFY(isSheet(t.edit(QValue, 6)->styleSheet(), editGreyRules));
+    QVERIFY(isSheet(t.edit(Freq, 8)->styleSheet(), editDarkRules));
+}
+
 void TestBandTable::editMode()
 {
     TableFixture t(2);
@@ -462,6 +591,22 @@ void TestBandTable::retranslate()
     QCoreApplication::removeTranslator(&english);
     t.table->retranslate();
     QCOMPARE(form->label->text(), QString("标号"));
+}
+
+void TestBandTable::retranslateAsksTheRunTimeContext()
+{
+    TableFixture t(0);
+    RunTimeContextTranslator translator;
+    QCoreApplication::installTranslator(&translator);
+    t.table->retranslate();
+    QCoreApplication::removeTranslator(&translator);
+    Ui_Form1 *form = t.table->form();
+    QCOMPARE(form->label->text(), QString("QLabel:标号"));
+    QCOMPARE(form->label_2->text(), QString("QLabel:频率："));
+    QCOMPARE(form->label_3->text(), QString("QLabel:Q值："));
+    QCOMPARE(form->label_4->text(), QString("QLabel:增益："));
+    QCOMPARE(form->label_5->text(), QString("不变："));
+    QCOMPARE(form->label1->text(), QString("1"));
 }
 
 QTEST_MAIN(TestBandTable)
