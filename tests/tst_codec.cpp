@@ -197,5 +197,5 @@ void TestCodec::nonFiniteValuesGiveZero()
     QCOMPARE(tenthsToGain(gainToTenths(1.4f)), 1.4f);
 }
 
-QTEST_APPLESS_MAIN(TestCodec)
+QTEST_GUILESS_MAIN(TestCodec)
 #include "tst_codec.moc"
