@@ -221,6 +221,7 @@ private slots:
     void animationHoverZooms();
     void animationEnterDuringLeave();
     void animationTwoEnters();
+    void animationCaptionColour();
 };
 
 // ---- DSlider ---------------------------------------------------------------
@@ -1137,6 +1138,39 @@ void TestControls::animationTwoEnters()
     QApplication::sendEvent(button, &enter);
     QTest::qWait(300);
     QCOMPARE(redBox(button), restBox);
+}
+
+void TestControls::animationCaptionColour()
+{
+    ImageFixture fixture;
+    QWidget window;
+    window.resize(220, 170);
+    AnimationButton *button = new AnimationButton(&window);
+    button->setGeometry(10, 10, 200, 150);
+    button->setImage(fixture.path);
+    button->setText(QStringLiteral("Caption"));
+    QPalette palette = button->palette();
+    palette.setColor(QPalette::WindowText, QColor(0, 0, 255));
+    button->setPalette(palette);
+    QVERIFY(activate(&window));
+
+    // The caption is written in the widget's text colour, and follows a change of it.
+    auto captionIn = [button](int red, int blue) {
+        const QImage image = button->grab().toImage();
+        for (int y = image.height() - 20; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor c = image.pixelColor(x, y);
+                if (c.red() == red && c.blue() == blue && c.green() == 0)
+                    return true;
+            }
+        }
+        return false;
+    };
+    QVERIFY(captionIn(0, 255));
+    palette.setColor(QPalette::WindowText, QColor(255, 0, 0));
+    button->setPalette(palette);
+    QVERIFY(captionIn(255, 0));
+    QVERIFY(!captionIn(0, 255));
 }
 
 QTEST_MAIN(TestControls)

@@ -106,7 +106,7 @@ void AnimationButton::leaveEvent(QEvent *event)
 
 void AnimationButton::changeEvent(QEvent *event)
 {
-    if (event->type() == QEvent::FontChange)
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::PaletteChange)
         cacheValid = false;
     QWidget::changeEvent(event);
 }
@@ -134,6 +134,8 @@ void AnimationButton::rebuildCache()
     QPainter painter(&cache);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setFont(font());
+    // A painter on the widget itself would write in the widget's text colour.
+    painter.setPen(QPen(palette().brush(foregroundRole()), 1));
 
     // Placed by the box it is scaled into, not by the scaled image itself.
     const QPixmap scaled = source.scaled(drawnWidth, drawnHeight, Qt::KeepAspectRatio,
