@@ -141,18 +141,24 @@ bool slideRunning(SwitchButton *button)
     return button->findChild<QTimer *>()->isActive();
 }
 
-// Bounding box of the pure red pixels the image test paints with.
-QRect redBox(QWidget *widget)
+// Bounding box of the pixels of exactly one colour.
+QRect colourBox(QWidget *widget, const QColor &colour)
 {
     const QImage image = widget->grab().toImage();
     QRect box;
     for (int y = 0; y < image.height(); ++y) {
         for (int x = 0; x < image.width(); ++x) {
-            if (image.pixelColor(x, y) == QColor(Qt::red))
+            if (image.pixelColor(x, y) == colour)
                 box |= QRect(x, y, 1, 1);
         }
     }
     return box;
+}
+
+// Bounding box of the pure red pixels the image test paints with.
+QRect redBox(QWidget *widget)
+{
+    return colourBox(widget, Qt::red);
 }
 
 bool isUniform(QWidget *widget)
@@ -216,6 +222,7 @@ private slots:
     void switchStyleEnds();
     void switchCaption_data();
     void switchCaption();
+    void switchCaptionFollowsFont();
 
     void animationWithoutImagePaintsNothing();
     void animationHoverZooms();
@@ -1033,6 +1040,22 @@ void TestControls::switchCaption()
     QTest::mouseClick(sw, Qt::LeftButton);
     QTRY_VERIFY(!slideRunning(sw));
     QCOMPARE(textColourIn(QRect(0, 0, 50, 30), QColor(10, 10, 10)), captioned);
+}
+
+void TestControls::switchCaptionFollowsFont()
+{
+    QWidget window;
+    SwitchButton *sw = shownSwitch(&window, 150, 40);
+    sw->setText(QStringLiteral("OFF"), QStringLiteral("ON"));
+    QVERIFY(activate(&window));
+    const QRect small = colourBox(sw, QColor(255, 255, 255));
+    QVERIFY(!small.isEmpty());
+
+    // A font set on the widget directly, not through setFontSize, shows too.
+    QFont large = sw->font();
+    large.setPointSize(18);
+    sw->setFont(large);
+    QVERIFY(colourBox(sw, QColor(255, 255, 255)).height() > small.height());
 }
 
 // ---- AnimationButton -------------------------------------------------------

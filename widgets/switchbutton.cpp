@@ -197,6 +197,14 @@ void SwitchButton::resizeEvent(QResizeEvent *event)
     redraw();
 }
 
+void SwitchButton::changeEvent(QEvent *event)
+{
+    // The caption is drawn in the widget's font, however it was set.
+    if (event->type() == QEvent::FontChange)
+        cacheValid = false;
+    QWidget::changeEvent(event);
+}
+
 void SwitchButton::paintEvent(QPaintEvent *)
 {
     if (!cacheValid || cache.size() != size() * devicePixelRatioF())
