@@ -1,6 +1,8 @@
 #ifndef ANIMATIONBUTTON_H
 #define ANIMATIONBUTTON_H
 
+#include "widgets/pixmapcache.h"
+
 #include <QPixmap>
 #include <QVariant>
 #include <QWidget>
@@ -51,8 +53,7 @@ private:
     QString image;
 
     QPixmap source;
-    QPixmap cache;
-    bool cacheValid;
+    PixmapCache cache;
 };
 
 #endif // ANIMATIONBUTTON_H

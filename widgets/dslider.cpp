@@ -186,20 +186,17 @@ void DSlider::focusOutEvent(QFocusEvent *event)
     QSlider::focusOutEvent(event);
 }
 
-void DSlider::rebuildTicks(const QRect &groove)
+void DSlider::rebuildTicks()
 {
-    const qreal ratio = devicePixelRatioF();
-    tickCache = QPixmap(size() * ratio);
-    tickCache.setDevicePixelRatio(ratio);
-    tickCache.fill(Qt::transparent);
-    tickCacheGroove = groove;
+    QPainter painter;
+    if (!tickCache.redraw(this, &painter))
+        return;
 
     const int w = width();
-    const int gx1 = groove.left();
-    const int gx2 = groove.right();
+    const int gx1 = tickCacheGroove.left();
+    const int gx2 = tickCacheGroove.right();
     const float interval = (height() - 10) * 0.125f;
 
-    QPainter painter(&tickCache);
     painter.setPen(QPen(longTickColor, 1, Qt::SolidLine));
     for (int i = 0; i <= 8; i += 2) {
         const int y = int(i * interval + 5);
@@ -218,10 +215,13 @@ void DSlider::paintEvent(QPaintEvent *event)
 {
     if (tickPosition() == TicksBothSides) {
         const QRect groove = grooveRect();
-        if (tickCache.size() != size() * devicePixelRatioF() || tickCacheGroove != groove)
-            rebuildTicks(groove);
-        QPainter painter(this);
-        painter.drawPixmap(0, 0, tickCache);
+        if (groove != tickCacheGroove) {
+            tickCacheGroove = groove;
+            tickCache.invalidate();
+        }
+        if (tickCache.isStale(this))
+            rebuildTicks();
+        tickCache.paint(this);
     }
     QSlider::paintEvent(event);
 }

@@ -1,8 +1,9 @@
 #ifndef SWITCHBUTTON_H
 #define SWITCHBUTTON_H
 
+#include "widgets/pixmapcache.h"
+
 #include <QColor>
-#include <QPixmap>
 #include <QWidget>
 
 class QTimer;
@@ -82,8 +83,7 @@ private:
     QTimer *slideTimer;
     bool animateSetChecked;
 
-    QPixmap cache;
-    bool cacheValid;
+    PixmapCache cache;
 };
 
 #endif // SWITCHBUTTON_H
