@@ -1,5 +1,6 @@
 #include "widgets/dslider.h"
 
+#include "widgets/rowkeys.h"
 #include "widgets/wheeldelta.h"
 
 #include <QKeyEvent>
@@ -159,19 +160,8 @@ void DSlider::wheelEvent(QWheelEvent *event)
 
 void DSlider::keyPressEvent(QKeyEvent *event)
 {
-    switch (event->key()) {
-    case Qt::Key_Left:
-        event->accept();
-        emit keyPressLeft();
-        break;
-    case Qt::Key_Right:
-        event->accept();
-        emit keyPressRight();
-        break;
-    default:
+    if (!handOverRowKey(this, event, Qt::Key_Left, Qt::Key_Right))
         QSlider::keyPressEvent(event);
-        break;
-    }
 }
 
 void DSlider::focusInEvent(QFocusEvent *event)
