@@ -14,8 +14,8 @@ const int imageLift = 10;
 
 AnimationButton::AnimationButton(QWidget *parent)
     : QWidget(parent),
-      entered(true),
-      left(false),
+      enterFlag(true),
+      leaveFlag(false),
       baseWidth(0),
       baseHeight(0),
       fullWidth(0),
@@ -87,16 +87,16 @@ void AnimationButton::enterEvent(QEvent *event)
 {
     baseWidth -= zoomPixels;
     baseHeight -= zoomPixels;
-    entered = true;
-    left = false;
+    enterFlag = true;
+    leaveFlag = false;
     enterAnimation->start();
     QWidget::enterEvent(event);
 }
 
 void AnimationButton::leaveEvent(QEvent *event)
 {
-    entered = false;
-    left = true;
+    enterFlag = false;
+    leaveFlag = true;
     baseWidth = fullWidth;
     baseHeight = fullHeight;
     leaveAnimation->start();

@@ -39,8 +39,8 @@ private:
     QPropertyAnimation *makeTicker(const char *slot);
     void rebuildCache();
 
-    bool entered;
-    bool left;
+    bool enterFlag;
+    bool leaveFlag;
     int baseWidth;
     int baseHeight;
     int fullWidth;
