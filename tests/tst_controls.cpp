@@ -95,8 +95,41 @@ public:
         area.resize(300, 200);
     }
 
+    // The page scrolls under a notch on its own rows, so that a notch leaking
+    // from a control would show; it is left at the top again.
+    bool scrollsUnderWheel()
+    {
+        wheel(label, -120);
+        const bool scrolled = area.verticalScrollBar()->value() > 0;
+        area.verticalScrollBar()->setValue(0);
+        return scrolled;
+    }
+
+    // The control takes the notch, and the page stays where it was.
+    bool controlKeepsWheel(QWidget *control, int delta)
+    {
+        return wheel(control, delta) && area.verticalScrollBar()->value() == 0;
+    }
+
     QScrollArea area;
     QLabel *label;
+};
+
+// A window with a control above a value field that can take the focus from it.
+class FocusPair
+{
+public:
+    explicit FocusPair(QWidget *control)
+    {
+        QVBoxLayout *layout = new QVBoxLayout(&window);
+        control->setParent(&window);
+        other = new MyLineEdit(&window);
+        layout->addWidget(control);
+        layout->addWidget(other);
+    }
+
+    QWidget window;
+    MyLineEdit *other;
 };
 
 // Records the parent's view of mouse moves that its children let through.
@@ -141,18 +174,24 @@ bool slideRunning(SwitchButton *button)
     return button->findChild<QTimer *>()->isActive();
 }
 
-// Bounding box of the pure red pixels the image test paints with.
-QRect redBox(QWidget *widget)
+// Bounding box of the pixels of exactly one colour.
+QRect colourBox(QWidget *widget, const QColor &colour)
 {
     const QImage image = widget->grab().toImage();
     QRect box;
     for (int y = 0; y < image.height(); ++y) {
         for (int x = 0; x < image.width(); ++x) {
-            if (image.pixelColor(x, y) == QColor(Qt::red))
+            if (image.pixelColor(x, y) == colour)
                 box |= QRect(x, y, 1, 1);
         }
     }
     return box;
+}
+
+// Bounding box of the pure red pixels the image test paints with.
+QRect redBox(QWidget *widget)
+{
+    return colourBox(widget, Qt::red);
 }
 
 bool isUniform(QWidget *widget)
@@ -181,17 +220,16 @@ private slots:
     void dsliderCap();
     void dsliderWheel_data();
     void dsliderWheel();
-    void dsliderKeys_data();
-    void dsliderKeys();
-    void dsliderFocusSignals();
     void dsliderTicks_data();
     void dsliderTicks();
 
     void hsliderWheel_data();
     void hsliderWheel();
-    void hsliderKeys_data();
-    void hsliderKeys();
-    void hsliderFocusSignals();
+
+    void sliderKeys_data();
+    void sliderKeys();
+    void sliderFocusSignals_data();
+    void sliderFocusSignals();
 
     void lineEditKeys_data();
     void lineEditKeys();
@@ -216,11 +254,13 @@ private slots:
     void switchStyleEnds();
     void switchCaption_data();
     void switchCaption();
+    void switchCaptionFollowsFont();
 
     void animationWithoutImagePaintsNothing();
     void animationHoverZooms();
     void animationEnterDuringLeave();
     void animationTwoEnters();
+    void animationCaptionColour();
 };
 
 // ---- DSlider ---------------------------------------------------------------
@@ -233,6 +273,26 @@ static ProbeSlider *bandSlider(QWidget *window)
     slider->setRange(0, 120);
     slider->setPageStep(1);
     slider->setValue(60);
+    return slider;
+}
+
+enum SliderKind { BandSlider, PageSlider };
+Q_DECLARE_METATYPE(SliderKind)
+
+// A band slider at 60 of 0..120 standing upright, or a page slider at 50 of
+// 0..100 lying; both with a page step of 10.
+static QSlider *rowSlider(SliderKind kind, QWidget *window)
+{
+    QSlider *slider;
+    if (kind == BandSlider) {
+        slider = bandSlider(window);
+    } else {
+        slider = new HSlider(window);
+        slider->setOrientation(Qt::Horizontal);
+        slider->setRange(0, 100);
+        slider->setValue(50);
+    }
+    slider->setPageStep(10);
     return slider;
 }
 
@@ -363,78 +423,17 @@ void TestControls::dsliderWheel()
     QFETCH(int, expected);
 
     // Unfocused on purpose: the band slider takes the wheel without focus.
-    ScrollPage page(new DSlider);
-    DSlider *slider = page.area.widget()->findChild<DSlider *>();
+    DSlider *slider = new DSlider;
+    ScrollPage page(slider);
     slider->setRange(0, 120);
     slider->setValue(start);
     for (int s : steps)
         slider->setStep(s);
     QVERIFY(activate(&page.area));
+    QVERIFY(page.scrollsUnderWheel());
 
-    QVERIFY(wheel(slider, delta));
+    QVERIFY(page.controlKeepsWheel(slider, delta));
     QCOMPARE(slider->value(), expected);
-    QCOMPARE(page.area.verticalScrollBar()->value(), 0);
-}
-
-void TestControls::dsliderKeys_data()
-{
-    QTest::addColumn<int>("key");
-    QTest::addColumn<int>("lefts");
-    QTest::addColumn<int>("rights");
-    QTest::addColumn<int>("expected");
-
-    QTest::newRow("Left is a signal") << int(Qt::Key_Left) << 1 << 0 << 60;
-    QTest::newRow("Right is a signal") << int(Qt::Key_Right) << 0 << 1 << 60;
-    QTest::newRow("Up moves") << int(Qt::Key_Up) << 0 << 0 << 61;
-    QTest::newRow("Down moves") << int(Qt::Key_Down) << 0 << 0 << 59;
-    QTest::newRow("Page Up moves") << int(Qt::Key_PageUp) << 0 << 0 << 70;
-    QTest::newRow("Home moves") << int(Qt::Key_Home) << 0 << 0 << 0;
-}
-
-void TestControls::dsliderKeys()
-{
-    QFETCH(int, key);
-    QFETCH(int, lefts);
-    QFETCH(int, rights);
-    QFETCH(int, expected);
-
-    QWidget window;
-    window.resize(100, 300);
-    ProbeSlider *slider = bandSlider(&window);
-    slider->setPageStep(10);
-    QVERIFY(activate(&window));
-    slider->setFocus();
-    QSignalSpy left(slider, SIGNAL(keyPressLeft()));
-    QSignalSpy right(slider, SIGNAL(keyPressRight()));
-
-    QTest::keyClick(slider, Qt::Key(key));
-    QCOMPARE(left.count(), lefts);
-    QCOMPARE(right.count(), rights);
-    QCOMPARE(slider->value(), expected);
-}
-
-void TestControls::dsliderFocusSignals()
-{
-    QWidget window;
-    QVBoxLayout *layout = new QVBoxLayout(&window);
-    DSlider *slider = new DSlider(&window);
-    slider->setFocusPolicy(Qt::StrongFocus);
-    MyLineEdit *other = new MyLineEdit(&window);
-    layout->addWidget(slider);
-    layout->addWidget(other);
-    QVERIFY(activate(&window));
-    other->setFocus();
-
-    QSignalSpy in(slider, SIGNAL(InSelected()));
-    QSignalSpy out(slider, SIGNAL(OutSelected()));
-    QTest::mouseClick(slider, Qt::LeftButton);
-    QVERIFY(slider->hasFocus());
-    QCOMPARE(in.count(), 1);
-    QCOMPARE(out.count(), 0);
-    QTest::keyClick(slider, Qt::Key_Tab);
-    QVERIFY(other->hasFocus());
-    QCOMPARE(in.count(), 1);
-    QCOMPARE(out.count(), 1);
 }
 
 void TestControls::dsliderTicks_data()
@@ -492,8 +491,8 @@ void TestControls::hsliderWheel()
     QFETCH(int, delta);
     QFETCH(int, expected);
 
-    ScrollPage page(new HSlider);
-    HSlider *slider = page.area.widget()->findChild<HSlider *>();
+    HSlider *slider = new HSlider;
+    ScrollPage page(slider);
     slider->setOrientation(Qt::Horizontal);
     slider->setFocusPolicy(Qt::StrongFocus);
     slider->setRange(0, 100);
@@ -505,43 +504,46 @@ void TestControls::hsliderWheel()
     else
         slider->clearFocus();
     QCOMPARE(slider->hasFocus(), focused);
+    QVERIFY(page.scrollsUnderWheel());
 
-    // The page itself scrolls under the wheel, so a leak would show.
-    wheel(page.label, -120);
-    QVERIFY(page.area.verticalScrollBar()->value() > 0);
-    page.area.verticalScrollBar()->setValue(0);
-
-    QVERIFY(wheel(slider, delta));
+    QVERIFY(page.controlKeepsWheel(slider, delta));
     QCOMPARE(slider->value(), expected);
-    QCOMPARE(page.area.verticalScrollBar()->value(), 0);
 }
 
-void TestControls::hsliderKeys_data()
+// ---- DSlider and HSlider ---------------------------------------------------
+
+void TestControls::sliderKeys_data()
 {
+    QTest::addColumn<SliderKind>("kind");
     QTest::addColumn<int>("key");
     QTest::addColumn<int>("lefts");
     QTest::addColumn<int>("rights");
     QTest::addColumn<int>("expected");
 
-    QTest::newRow("Up is a signal") << int(Qt::Key_Up) << 1 << 0 << 50;
-    QTest::newRow("Down is a signal") << int(Qt::Key_Down) << 0 << 1 << 50;
-    QTest::newRow("Right moves") << int(Qt::Key_Right) << 0 << 0 << 51;
-    QTest::newRow("Left moves") << int(Qt::Key_Left) << 0 << 0 << 49;
-    QTest::newRow("End moves") << int(Qt::Key_End) << 0 << 0 << 100;
+    QTest::newRow("band: Left is a signal") << BandSlider << int(Qt::Key_Left) << 1 << 0 << 60;
+    QTest::newRow("band: Right is a signal") << BandSlider << int(Qt::Key_Right) << 0 << 1 << 60;
+    QTest::newRow("band: Up moves") << BandSlider << int(Qt::Key_Up) << 0 << 0 << 61;
+    QTest::newRow("band: Down moves") << BandSlider << int(Qt::Key_Down) << 0 << 0 << 59;
+    QTest::newRow("band: Page Up moves") << BandSlider << int(Qt::Key_PageUp) << 0 << 0 << 70;
+    QTest::newRow("band: Home moves") << BandSlider << int(Qt::Key_Home) << 0 << 0 << 0;
+    QTest::newRow("page: Up is a signal") << PageSlider << int(Qt::Key_Up) << 1 << 0 << 50;
+    QTest::newRow("page: Down is a signal") << PageSlider << int(Qt::Key_Down) << 0 << 1 << 50;
+    QTest::newRow("page: Right moves") << PageSlider << int(Qt::Key_Right) << 0 << 0 << 51;
+    QTest::newRow("page: Left moves") << PageSlider << int(Qt::Key_Left) << 0 << 0 << 49;
+    QTest::newRow("page: End moves") << PageSlider << int(Qt::Key_End) << 0 << 0 << 100;
 }
 
-void TestControls::hsliderKeys()
+void TestControls::sliderKeys()
 {
+    QFETCH(SliderKind, kind);
     QFETCH(int, key);
     QFETCH(int, lefts);
     QFETCH(int, rights);
     QFETCH(int, expected);
 
     QWidget window;
-    HSlider *slider = new HSlider(&window);
-    slider->setOrientation(Qt::Horizontal);
-    slider->setRange(0, 100);
-    slider->setValue(50);
+    window.resize(100, 300);
+    QSlider *slider = rowSlider(kind, &window);
     QVERIFY(activate(&window));
     slider->setFocus();
     QSignalSpy left(slider, SIGNAL(keyPressLeft()));
@@ -553,34 +555,51 @@ void TestControls::hsliderKeys()
     QCOMPARE(slider->value(), expected);
 }
 
-void TestControls::hsliderFocusSignals()
+void TestControls::sliderFocusSignals_data()
 {
-    QWidget window;
-    QVBoxLayout *layout = new QVBoxLayout(&window);
-    HSlider *slider = new HSlider(&window);
-    slider->setOrientation(Qt::Horizontal);
+    QTest::addColumn<SliderKind>("kind");
+    QTest::addColumn<int>("unfocusedNotch");
+
+    // The band slider takes the wheel without focus too; the page slider does not.
+    QTest::newRow("band") << BandSlider << 1;
+    QTest::newRow("page") << PageSlider << 0;
+}
+
+void TestControls::sliderFocusSignals()
+{
+    QFETCH(SliderKind, kind);
+    QFETCH(int, unfocusedNotch);
+
+    QSlider *slider = rowSlider(kind, nullptr);
     slider->setFocusPolicy(Qt::StrongFocus);
-    slider->setRange(0, 100);
-    slider->setValue(50);
-    MyLineEdit *other = new MyLineEdit(&window);
-    layout->addWidget(slider);
-    layout->addWidget(other);
-    QVERIFY(activate(&window));
-    other->setFocus();
+    FocusPair pair(slider);
+    QVERIFY(activate(&pair.window));
+    pair.other->setFocus();
 
     QSignalSpy in(slider, SIGNAL(InSelected()));
     QSignalSpy out(slider, SIGNAL(OutSelected()));
-    QTest::keyClick(other, Qt::Key_Backtab);
+    QTest::mouseClick(slider, Qt::LeftButton);
     QVERIFY(slider->hasFocus());
     QCOMPARE(in.count(), 1);
-    wheel(slider, 120);
-    QCOMPARE(slider->value(), 51);
-
-    QTest::mouseClick(other, Qt::LeftButton);
-    QVERIFY(other->hasFocus());
+    QCOMPARE(out.count(), 0);
+    QTest::keyClick(slider, Qt::Key_Tab);
+    QVERIFY(pair.other->hasFocus());
+    QCOMPARE(in.count(), 1);
     QCOMPARE(out.count(), 1);
+
+    QTest::keyClick(pair.other, Qt::Key_Backtab);
+    QVERIFY(slider->hasFocus());
+    QCOMPARE(in.count(), 2);
+    int value = slider->value();
     wheel(slider, 120);
-    QCOMPARE(slider->value(), 51);
+    QCOMPARE(slider->value(), value + 1);
+
+    QTest::mouseClick(pair.other, Qt::LeftButton);
+    QVERIFY(pair.other->hasFocus());
+    QCOMPARE(out.count(), 2);
+    value = slider->value();
+    wheel(slider, 120);
+    QCOMPARE(slider->value(), value + unfocusedNotch);
 }
 
 // ---- MyLineEdit ------------------------------------------------------------
@@ -655,8 +674,8 @@ void TestControls::lineEditWheel()
     QFETCH(int, ups);
     QFETCH(int, downs);
 
-    ScrollPage page(new MyLineEdit);
-    MyLineEdit *edit = page.area.widget()->findChild<MyLineEdit *>();
+    MyLineEdit *edit = new MyLineEdit;
+    ScrollPage page(edit);
     edit->setText(QStringLiteral("5"));
     QVERIFY(activate(&page.area));
     if (focused)
@@ -667,11 +686,12 @@ void TestControls::lineEditWheel()
     QSignalSpy up(edit, SIGNAL(IswheelTo()));
     QSignalSpy down(edit, SIGNAL(IswheelDown()));
 
-    QVERIFY(wheel(edit, delta));
+    QVERIFY(page.scrollsUnderWheel());
+
+    QVERIFY(page.controlKeepsWheel(edit, delta));
     QCOMPARE(up.count(), ups);
     QCOMPARE(down.count(), downs);
     QCOMPARE(edit->text(), QStringLiteral("5"));
-    QCOMPARE(page.area.verticalScrollBar()->value(), 0);
 }
 
 enum LeaveBy { LeaveByTab, LeaveByClick, LeaveByWindow };
@@ -705,15 +725,12 @@ void TestControls::lineEditCommitsOnEveryFocusLoss()
     QFETCH(LeaveBy, leaveBy);
     QFETCH(QStringList, expected);
 
-    QWidget window;
-    QVBoxLayout *layout = new QVBoxLayout(&window);
-    MyLineEdit *edit = new MyLineEdit(&window);
+    MyLineEdit *edit = new MyLineEdit;
     edit->setValidator(new QIntValidator(10, 80, edit));
     edit->setText(QStringLiteral("50"));
-    MyLineEdit *other = new MyLineEdit(&window);
-    layout->addWidget(edit);
-    layout->addWidget(other);
-    QVERIFY(activate(&window));
+    FocusPair pair(edit);
+    MyLineEdit *other = pair.other;
+    QVERIFY(activate(&pair.window));
     // One visit first, so that the base line edit holds the text as committed.
     QTest::mouseClick(edit, Qt::LeftButton);
     QTest::mouseClick(other, Qt::LeftButton);
@@ -754,21 +771,17 @@ void TestControls::lineEditCommitsOnEveryFocusLoss()
 
 void TestControls::lineEditFocusInAfterBase()
 {
-    QWidget window;
-    QVBoxLayout *layout = new QVBoxLayout(&window);
-    MyLineEdit *first = new MyLineEdit(&window);
-    MyLineEdit *edit = new MyLineEdit(&window);
+    MyLineEdit *edit = new MyLineEdit;
     edit->setText(QStringLiteral("42"));
-    layout->addWidget(first);
-    layout->addWidget(edit);
-    QVERIFY(activate(&window));
-    first->setFocus();
+    FocusPair pair(edit);
+    QVERIFY(activate(&pair.window));
+    pair.other->setFocus();
 
-    // Tab focus selects the whole text in the base handling; InSelected comes after.
+    // Focus by Backtab selects the whole text in the base handling; InSelected comes after.
     bool selectedWhenReported = false;
     connect(edit, &MyLineEdit::InSelected, [&] { selectedWhenReported = edit->hasSelectedText(); });
     QSignalSpy in(edit, SIGNAL(InSelected()));
-    QTest::keyClick(first, Qt::Key_Tab);
+    QTest::keyClick(pair.other, Qt::Key_Backtab);
     QCOMPARE(in.count(), 1);
     QVERIFY(selectedWhenReported);
 }
@@ -1034,26 +1047,25 @@ void TestControls::switchCaption()
     QCOMPARE(textColourIn(QRect(0, 0, 50, 30), QColor(10, 10, 10)), captioned);
 }
 
+void TestControls::switchCaptionFollowsFont()
+{
+    QWidget window;
+    SwitchButton *sw = shownSwitch(&window, 150, 40);
+    sw->setText(QStringLiteral("OFF"), QStringLiteral("ON"));
+    QVERIFY(activate(&window));
+    const QRect small = colourBox(sw, QColor(255, 255, 255));
+    QVERIFY(!small.isEmpty());
+
+    // A font set on the widget directly, not through setFontSize, shows too.
+    QFont large = sw->font();
+    large.setPointSize(18);
+    sw->setFont(large);
+    QVERIFY(colourBox(sw, QColor(255, 255, 255)).height() > small.height());
+}
+
 // ---- AnimationButton -------------------------------------------------------
 
 namespace {
-struct ImageFixture
-{
-    ImageFixture()
-    {
-        QImage image(100, 60, QImage::Format_ARGB32);
-        image.fill(Qt::red);
-        path = dir.filePath(QStringLiteral("red.png"));
-        image.save(path);
-    }
-    QTemporaryDir dir;
-    QString path;
-};
-
-// A 100 x 60 image in a 200 x 150 button, whose centre is (99, 74).
-const QRect restBox(99 - 37, 74 - 17 - 10, 58, 35);
-const QRect fullBox(99 - 50, 74 - 30 - 10, 100, 60);
-
 // Keeps the pointer off the windows to come, so that showing one does not
 // bring a synthetic enter event.
 void parkCursor()
@@ -1061,59 +1073,84 @@ void parkCursor()
     QCursor::setPos(QPoint(-500, -500));
     QApplication::processEvents();
 }
+
+// A 200 x 150 button in a 300 x 200 window, given a 100 x 60 red image unless
+// told otherwise; the pointer waits outside.
+struct ButtonWindow
+{
+    explicit ButtonWindow(bool withImage = true)
+    {
+        QImage image(100, 60, QImage::Format_ARGB32);
+        image.fill(Qt::red);
+        imagePath = dir.filePath(QStringLiteral("red.png"));
+        image.save(imagePath);
+
+        parkCursor();
+        window.resize(300, 200);
+        button = new AnimationButton(&window);
+        button->setGeometry(10, 10, 200, 150);
+        if (withImage)
+            button->setImage(imagePath);
+    }
+
+    // In from outside, so that the button sees an enter each time.
+    void hover()
+    {
+        leave();
+        QTest::mouseMove(&window, QPoint(100, 80));
+    }
+
+    void leave()
+    {
+        QTest::mouseMove(&window, QPoint(250, 180));
+    }
+
+    QTemporaryDir dir;
+    QString imagePath;
+    QWidget window;
+    AnimationButton *button;
+};
+
+// The red image in the button, whose centre is (99, 74).
+const QRect restBox(99 - 37, 74 - 17 - 10, 58, 35);
+const QRect fullBox(99 - 50, 74 - 30 - 10, 100, 60);
 }
 
 void TestControls::animationWithoutImagePaintsNothing()
 {
-    QWidget window;
-    window.resize(220, 170);
-    AnimationButton *button = new AnimationButton(&window);
-    button->setGeometry(10, 10, 200, 150);
+    ButtonWindow fixture(false);
+    AnimationButton *button = fixture.button;
     button->setText(QStringLiteral("Caption"));
-    QVERIFY(activate(&window));
+    QVERIFY(activate(&fixture.window));
     QVERIFY(isUniform(button));
 
-    ImageFixture fixture;
-    button->setImage(fixture.path);
+    button->setImage(fixture.imagePath);
     QVERIFY(!isUniform(button));
 }
 
 void TestControls::animationHoverZooms()
 {
-    ImageFixture fixture;
-    parkCursor();
-    QWidget window;
-    window.resize(300, 200);
-    AnimationButton *button = new AnimationButton(&window);
-    button->setGeometry(10, 10, 200, 150);
-    button->setImage(fixture.path);
+    ButtonWindow fixture;
+    AnimationButton *button = fixture.button;
     button->setText(QStringLiteral("Caption"));
-    QVERIFY(activate(&window));
+    QVERIFY(activate(&fixture.window));
     QCOMPARE(redBox(button), restBox);
 
-    QTest::mouseMove(&window, QPoint(250, 180));
-    QTest::mouseMove(&window, QPoint(100, 80));
+    fixture.hover();
     QTRY_COMPARE(redBox(button), fullBox);
-    QTest::mouseMove(&window, QPoint(250, 180));
+    fixture.leave();
     QTRY_COMPARE(redBox(button), restBox);
 }
 
 void TestControls::animationEnterDuringLeave()
 {
-    ImageFixture fixture;
-    parkCursor();
-    QWidget window;
-    window.resize(300, 200);
-    AnimationButton *button = new AnimationButton(&window);
-    button->setGeometry(10, 10, 200, 150);
-    button->setImage(fixture.path);
-    QVERIFY(activate(&window));
+    ButtonWindow fixture;
+    AnimationButton *button = fixture.button;
+    QVERIFY(activate(&fixture.window));
 
-    QTest::mouseMove(&window, QPoint(250, 180));
-    QTest::mouseMove(&window, QPoint(100, 80));
+    fixture.hover();
     QTRY_COMPARE(redBox(button), fullBox);
-    QTest::mouseMove(&window, QPoint(250, 180));
-    QTest::mouseMove(&window, QPoint(100, 80));
+    fixture.hover();
     QTRY_COMPARE(redBox(button), fullBox);
     QTest::qWait(300);
     QCOMPARE(redBox(button), fullBox);
@@ -1121,14 +1158,9 @@ void TestControls::animationEnterDuringLeave()
 
 void TestControls::animationTwoEnters()
 {
-    ImageFixture fixture;
-    parkCursor();
-    QWidget window;
-    window.resize(300, 200);
-    AnimationButton *button = new AnimationButton(&window);
-    button->setGeometry(10, 10, 200, 150);
-    button->setImage(fixture.path);
-    QVERIFY(activate(&window));
+    ButtonWindow fixture;
+    AnimationButton *button = fixture.button;
+    QVERIFY(activate(&fixture.window));
 
     // Without a leave between them, the second enter counts from 25 pixels less.
     QEvent enter(QEvent::Enter);
@@ -1137,6 +1169,26 @@ void TestControls::animationTwoEnters()
     QApplication::sendEvent(button, &enter);
     QTest::qWait(300);
     QCOMPARE(redBox(button), restBox);
+}
+
+void TestControls::animationCaptionColour()
+{
+    ButtonWindow fixture;
+    AnimationButton *button = fixture.button;
+    button->setText(QStringLiteral("Caption"));
+    QPalette palette = button->palette();
+    palette.setColor(QPalette::WindowText, QColor(0, 0, 255));
+    button->setPalette(palette);
+    QVERIFY(activate(&fixture.window));
+
+    // The caption is written in the widget's text colour, and follows a change of it.
+    const QRect captionStrip(0, 130, 200, 20);
+    QVERIFY(captionStrip.contains(colourBox(button, QColor(0, 0, 255))));
+    palette.setColor(QPalette::WindowText, QColor(255, 0, 0));
+    button->setPalette(palette);
+    const QRect red = colourBox(button, QColor(255, 0, 0));
+    QVERIFY(captionStrip.intersects(red));
+    QVERIFY(colourBox(button, QColor(0, 0, 255)).isEmpty());
 }
 
 QTEST_MAIN(TestControls)

@@ -14,8 +14,8 @@ const int imageLift = 10;
 
 AnimationButton::AnimationButton(QWidget *parent)
     : QWidget(parent),
-      entered(true),
-      left(false),
+      enterFlag(true),
+      leaveFlag(false),
       baseWidth(0),
       baseHeight(0),
       fullWidth(0),
@@ -23,8 +23,7 @@ AnimationButton::AnimationButton(QWidget *parent)
       enterAnimation(nullptr),
       leaveAnimation(nullptr),
       drawnWidth(0),
-      drawnHeight(0),
-      cacheValid(false)
+      drawnHeight(0)
 {
     enterAnimation = makeTicker(SLOT(enterImageChanged(QVariant)));
     leaveAnimation = makeTicker(SLOT(leaveImageChanged(QVariant)));
@@ -51,7 +50,7 @@ QPropertyAnimation *AnimationButton::makeTicker(const char *slot)
 void AnimationButton::setText(QString text)
 {
     this->text = text;
-    cacheValid = false;
+    cache.invalidate();
     update();
 }
 
@@ -68,7 +67,7 @@ void AnimationButton::setDrawnSize(int w, int h)
 {
     drawnWidth = w;
     drawnHeight = h;
-    cacheValid = false;
+    cache.invalidate();
     update();
 }
 
@@ -88,16 +87,16 @@ void AnimationButton::enterEvent(QEvent *event)
 {
     baseWidth -= zoomPixels;
     baseHeight -= zoomPixels;
-    entered = true;
-    left = false;
+    enterFlag = true;
+    leaveFlag = false;
     enterAnimation->start();
     QWidget::enterEvent(event);
 }
 
 void AnimationButton::leaveEvent(QEvent *event)
 {
-    entered = false;
-    left = true;
+    enterFlag = false;
+    leaveFlag = true;
     baseWidth = fullWidth;
     baseHeight = fullHeight;
     leaveAnimation->start();
@@ -106,8 +105,8 @@ void AnimationButton::leaveEvent(QEvent *event)
 
 void AnimationButton::changeEvent(QEvent *event)
 {
-    if (event->type() == QEvent::FontChange)
-        cacheValid = false;
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::PaletteChange)
+        cache.invalidate();
     QWidget::changeEvent(event);
 }
 
@@ -115,25 +114,17 @@ void AnimationButton::paintEvent(QPaintEvent *)
 {
     if (image.isEmpty())
         return;
-    if (!cacheValid || cache.size() != size() * devicePixelRatioF())
+    if (cache.isStale(this))
         rebuildCache();
-    QPainter painter(this);
-    painter.drawPixmap(0, 0, cache);
+    cache.paint(this);
 }
 
 void AnimationButton::rebuildCache()
 {
-    const qreal ratio = devicePixelRatioF();
-    cache = QPixmap(size() * ratio);
-    cache.setDevicePixelRatio(ratio);
-    cache.fill(Qt::transparent);
-    cacheValid = true;
-    if (cache.isNull())
+    QPainter painter;
+    if (!cache.redraw(this, &painter))
         return;
-
-    QPainter painter(&cache);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setFont(font());
 
     // Placed by the box it is scaled into, not by the scaled image itself.
     const QPixmap scaled = source.scaled(drawnWidth, drawnHeight, Qt::KeepAspectRatio,

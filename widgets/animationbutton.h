@@ -1,6 +1,8 @@
 #ifndef ANIMATIONBUTTON_H
 #define ANIMATIONBUTTON_H
 
+#include "widgets/pixmapcache.h"
+
 #include <QPixmap>
 #include <QVariant>
 #include <QWidget>
@@ -37,8 +39,8 @@ private:
     QPropertyAnimation *makeTicker(const char *slot);
     void rebuildCache();
 
-    bool entered;
-    bool left;
+    bool enterFlag;
+    bool leaveFlag;
     int baseWidth;
     int baseHeight;
     int fullWidth;
@@ -51,8 +53,7 @@ private:
     QString image;
 
     QPixmap source;
-    QPixmap cache;
-    bool cacheValid;
+    PixmapCache cache;
 };
 
 #endif // ANIMATIONBUTTON_H

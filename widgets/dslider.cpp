@@ -1,5 +1,6 @@
 #include "widgets/dslider.h"
 
+#include "widgets/rowkeys.h"
 #include "widgets/wheeldelta.h"
 
 #include <QKeyEvent>
@@ -159,19 +160,8 @@ void DSlider::wheelEvent(QWheelEvent *event)
 
 void DSlider::keyPressEvent(QKeyEvent *event)
 {
-    switch (event->key()) {
-    case Qt::Key_Left:
-        event->accept();
-        emit keyPressLeft();
-        break;
-    case Qt::Key_Right:
-        event->accept();
-        emit keyPressRight();
-        break;
-    default:
+    if (!handOverRowKey(this, event, Qt::Key_Left, Qt::Key_Right))
         QSlider::keyPressEvent(event);
-        break;
-    }
 }
 
 void DSlider::focusInEvent(QFocusEvent *event)
@@ -186,20 +176,17 @@ void DSlider::focusOutEvent(QFocusEvent *event)
     QSlider::focusOutEvent(event);
 }
 
-void DSlider::rebuildTicks(const QRect &groove)
+void DSlider::rebuildTicks()
 {
-    const qreal ratio = devicePixelRatioF();
-    tickCache = QPixmap(size() * ratio);
-    tickCache.setDevicePixelRatio(ratio);
-    tickCache.fill(Qt::transparent);
-    tickCacheGroove = groove;
+    QPainter painter;
+    if (!tickCache.redraw(this, &painter))
+        return;
 
     const int w = width();
-    const int gx1 = groove.left();
-    const int gx2 = groove.right();
+    const int gx1 = tickCacheGroove.left();
+    const int gx2 = tickCacheGroove.right();
     const float interval = (height() - 10) * 0.125f;
 
-    QPainter painter(&tickCache);
     painter.setPen(QPen(longTickColor, 1, Qt::SolidLine));
     for (int i = 0; i <= 8; i += 2) {
         const int y = int(i * interval + 5);
@@ -218,10 +205,13 @@ void DSlider::paintEvent(QPaintEvent *event)
 {
     if (tickPosition() == TicksBothSides) {
         const QRect groove = grooveRect();
-        if (tickCache.size() != size() * devicePixelRatioF() || tickCacheGroove != groove)
-            rebuildTicks(groove);
-        QPainter painter(this);
-        painter.drawPixmap(0, 0, tickCache);
+        if (groove != tickCacheGroove) {
+            tickCacheGroove = groove;
+            tickCache.invalidate();
+        }
+        if (tickCache.isStale(this))
+            rebuildTicks();
+        tickCache.paint(this);
     }
     QSlider::paintEvent(event);
 }

@@ -1,7 +1,8 @@
 #ifndef DSLIDER_H
 #define DSLIDER_H
 
-#include <QPixmap>
+#include "widgets/pixmapcache.h"
+
 #include <QSlider>
 
 class QTimer;
@@ -50,7 +51,7 @@ private:
     QRect handleRect() const;
     QRect grooveRect() const;
     int alongOrientation(const QPoint &point) const;
-    void rebuildTicks(const QRect &groove);
+    void rebuildTicks();
 
     int step;
     int maxLimitValue;
@@ -59,7 +60,7 @@ private:
     QTimer *stepTimer;
     int pressedControl;
 
-    QPixmap tickCache;
+    PixmapCache tickCache;
     QRect tickCacheGroove;
 };
 

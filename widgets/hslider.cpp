@@ -1,5 +1,6 @@
 #include "widgets/hslider.h"
 
+#include "widgets/rowkeys.h"
 #include "widgets/wheeldelta.h"
 
 #include <QKeyEvent>
@@ -33,19 +34,8 @@ void HSlider::wheelEvent(QWheelEvent *event)
 
 void HSlider::keyPressEvent(QKeyEvent *event)
 {
-    switch (event->key()) {
-    case Qt::Key_Up:
-        event->accept();
-        emit keyPressLeft();
-        break;
-    case Qt::Key_Down:
-        event->accept();
-        emit keyPressRight();
-        break;
-    default:
+    if (!handOverRowKey(this, event, Qt::Key_Up, Qt::Key_Down))
         QSlider::keyPressEvent(event);
-        break;
-    }
 }
 
 void HSlider::focusInEvent(QFocusEvent *event)

@@ -28,8 +28,7 @@ SwitchButton::SwitchButton(QWidget *parent)
       knobX(0),
       knobTargetX(0),
       slideTimer(new QTimer(this)),
-      animateSetChecked(false),
-      cacheValid(false)
+      animateSetChecked(false)
 {
     slideTimer->setInterval(slideIntervalMs);
     connect(slideTimer, SIGNAL(timeout()), this, SLOT(updateValue()));
@@ -75,7 +74,7 @@ void SwitchButton::startSlide()
 
 void SwitchButton::redraw()
 {
-    cacheValid = false;
+    cache.invalidate();
     update();
 }
 
@@ -197,27 +196,27 @@ void SwitchButton::resizeEvent(QResizeEvent *event)
     redraw();
 }
 
+void SwitchButton::changeEvent(QEvent *event)
+{
+    // The caption is drawn in the widget's font, however it was set.
+    if (event->type() == QEvent::FontChange)
+        cache.invalidate();
+    QWidget::changeEvent(event);
+}
+
 void SwitchButton::paintEvent(QPaintEvent *)
 {
-    if (!cacheValid || cache.size() != size() * devicePixelRatioF())
+    if (cache.isStale(this))
         rebuildCache();
-    QPainter painter(this);
-    painter.drawPixmap(0, 0, cache);
+    cache.paint(this);
 }
 
 void SwitchButton::rebuildCache()
 {
-    const qreal ratio = devicePixelRatioF();
-    cache = QPixmap(size() * ratio);
-    cache.setDevicePixelRatio(ratio);
-    cache.fill(Qt::transparent);
-    cacheValid = true;
-    if (cache.isNull())
+    QPainter painter;
+    if (!cache.redraw(this, &painter))
         return;
-
-    QPainter painter(&cache);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setFont(font());
     if (buttonStyle == ImageStyle) {
         drawImage(&painter);
         return;

@@ -1,8 +1,9 @@
 #ifndef SWITCHBUTTON_H
 #define SWITCHBUTTON_H
 
+#include "widgets/pixmapcache.h"
+
 #include <QColor>
-#include <QPixmap>
 #include <QWidget>
 
 class QTimer;
@@ -48,6 +49,7 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
     void drawBg(QPainter *painter);
     void drawSlider(QPainter *painter);
@@ -81,8 +83,7 @@ private:
     QTimer *slideTimer;
     bool animateSetChecked;
 
-    QPixmap cache;
-    bool cacheValid;
+    PixmapCache cache;
 };
 
 #endif // SWITCHBUTTON_H
