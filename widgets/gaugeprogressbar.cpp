@@ -55,8 +55,7 @@ GaugeProgressBar::GaugeProgressBar(QWidget *parent)
       innerRadius(restingInnerRadius),
       animation(new QPropertyAnimation(this, "", this)),
       pressed(false),
-      random(timeSeed()),
-      cacheStale(true)
+      random(timeSeed())
 {
     animation->setStartValue(0);
     animation->setEndValue(10);
@@ -301,26 +300,22 @@ void GaugeProgressBar::setEasingCurve()
 
 void GaugeProgressBar::invalidate()
 {
-    cacheStale = true;
+    cache.invalidate();
     update();
 }
 
 void GaugeProgressBar::paintEvent(QPaintEvent *)
 {
-    if (cacheStale || cache.size() != size() * devicePixelRatioF())
+    if (cache.isStale(this))
         renderCache();
-    QPainter painter(this);
-    painter.drawPixmap(0, 0, cache);
+    cache.paint(this);
 }
 
 void GaugeProgressBar::renderCache()
 {
-    cache = QPixmap(size() * devicePixelRatioF());
-    cache.setDevicePixelRatio(devicePixelRatioF());
-    cache.fill(Qt::transparent);
-    cacheStale = false;
-
-    QPainter painter(&cache);
+    QPainter painter;
+    if (!cache.redraw(this, &painter))
+        return;
     painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
     const int side = qMin(width(), height());
     painter.translate(width() / 2, height() / 2);

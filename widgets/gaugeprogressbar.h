@@ -5,8 +5,9 @@
 // optionally, the number in the centre. Press, drag and wheel set the value; on
 // the range 20..20000 the wheel walks the processor's frequency grid.
 
+#include "widgets/pixmapcache.h"
+
 #include <QColor>
-#include <QPixmap>
 #include <QRandomGenerator>
 #include <QVariant>
 #include <QWidget>
@@ -132,8 +133,7 @@ private:
     bool pressed;
 
     QRandomGenerator random;
-    QPixmap cache;
-    bool cacheStale;
+    PixmapCache cache;
 };
 
 #endif // GAUGEPROGRESSBAR_H

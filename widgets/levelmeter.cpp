@@ -11,8 +11,7 @@ LevelMeter::LevelMeter(int valueDim, QWidget *parent)
       colorValue(Qt::white),
       colorHigh(255, 0, 0),
       colorLow(80, 255, 0),
-      colorText(210, 210, 210),
-      cacheStale(true)
+      colorText(210, 210, 210)
 {
 }
 
@@ -87,20 +86,19 @@ double LevelMeter::coverHeight(double level) const
 
 void LevelMeter::invalidate()
 {
-    cacheStale = true;
+    cache.invalidate();
     update();
 }
 
 void LevelMeter::paintEvent(QPaintEvent *)
 {
-    if (cacheStale || cache.size() != size() * devicePixelRatioF()) {
-        cache = QPixmap(size() * devicePixelRatioF());
-        cache.setDevicePixelRatio(devicePixelRatioF());
-        cache.fill(Qt::transparent);
-        const LevelMeterPainter::Look look{colorBg, colorHigh, colorLow, colorText,
-                                           palette().color(foregroundRole())};
-        LevelMeterPainter::paint(&cache, size(), look, bars());
-        cacheStale = false;
+    if (cache.isStale(this)) {
+        QPainter painter;
+        if (cache.redraw(this, &painter)) {
+            const LevelMeterPainter::Look look{colorBg, colorHigh, colorLow, colorText,
+                                               palette().color(foregroundRole())};
+            LevelMeterPainter::paint(&painter, size(), look, bars());
+        }
     }
-    QPainter(this).drawPixmap(0, 0, cache);
+    cache.paint(this);
 }

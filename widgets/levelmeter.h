@@ -7,9 +7,9 @@
 
 #include "widgets/levelmeterpainter.h"
 #include "widgets/levelscale.h"
+#include "widgets/pixmapcache.h"
 
 #include <QColor>
-#include <QPixmap>
 #include <QVector>
 #include <QWidget>
 
@@ -49,7 +49,7 @@ protected:
     // Height of the dark cover over a bar showing this level.
     double coverHeight(double level) const;
     // The next repaint draws anew; nothing is repainted now.
-    void markStale() { cacheStale = true; }
+    void markStale() { cache.invalidate(); }
 
     void paintEvent(QPaintEvent *event) override;
 
@@ -66,8 +66,7 @@ private:
     QColor colorLow;
     QColor colorText;
 
-    QPixmap cache;
-    bool cacheStale;
+    PixmapCache cache;
 };
 
 #endif // LEVELMETER_H

@@ -10,7 +10,7 @@
 #include <QString>
 #include <QVector>
 
-class QPaintDevice;
+class QPainter;
 
 class LevelMeterPainter
 {
@@ -34,11 +34,11 @@ public:
     static constexpr int barTop = 20;
     static constexpr int barHeight = 480;
 
-    static void paint(QPaintDevice *device, const QSize &size, const Look &look, const QVector<Bar> &bars);
+    static void paint(QPainter *painter, const QSize &size, const Look &look, const QVector<Bar> &bars);
 
 private:
-    static void paintBackground(QPaintDevice *device, const QSize &size, const Look &look, const QVector<Bar> &bars);
-    static void paintBars(QPaintDevice *device, const QSize &size, const Look &look, const QVector<Bar> &bars);
+    static void paintBackground(QPainter *painter, const Look &look, const QVector<Bar> &bars);
+    static void paintBars(QPainter *painter, const Look &look, const QVector<Bar> &bars);
 };
 
 #endif // LEVELMETERPAINTER_H

@@ -21,8 +21,7 @@ Tumbler::Tumbler(QWidget *parent)
       pressed(false),
       pressPosition(0),
       releasePosition(0),
-      currentTextPosition(0),
-      cacheStale(true)
+      currentTextPosition(0)
 {
     for (int i = 1; i <= 12; ++i)
         listValue << QString::number(i);
@@ -213,7 +212,7 @@ void Tumbler::wheelEvent(QWheelEvent *event)
 
 void Tumbler::invalidate()
 {
-    cacheStale = true;
+    cache.invalidate();
     update();
 }
 
@@ -221,9 +220,9 @@ void Tumbler::paintEvent(QPaintEvent *)
 {
     if (listValue.count() < 2)
         return;
-    if (cacheStale || cache.size() != size() * devicePixelRatioF())
+    if (cache.isStale(this))
         renderCache();
-    QPainter(this).drawPixmap(0, 0, cache);
+    cache.paint(this);
 }
 
 void Tumbler::settleOffset()
@@ -249,25 +248,19 @@ void Tumbler::settleOffset()
 
 void Tumbler::renderCache()
 {
+    // The drag's offset settles before the items are placed by it.
     settleOffset();
 
-    cache = QPixmap(size() * devicePixelRatioF());
-    cache.setDevicePixelRatio(devicePixelRatioF());
-    cacheStale = false;
-
-    QPainter painter(&cache);
+    QPainter painter;
+    if (!cache.redraw(this, &painter))
+        return;
     painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
     painter.setPen(Qt::NoPen);
     painter.setBrush(background);
     painter.drawRect(rect());
 
     painter.setBrush(Qt::NoBrush);
-    QPen line = painter.pen();
-    line.setStyle(Qt::SolidLine);
-    line.setWidth(3);
-    line.setColor(lineColor);
-    line.setCapStyle(Qt::RoundCap);
-    painter.setPen(line);
+    painter.setPen(QPen(lineColor, 3, Qt::SolidLine, Qt::RoundCap));
     const int w = width();
     const int h = height();
     if (horizontal) {

@@ -5,8 +5,9 @@
 // the middle between two lines and its neighbours in smaller type. Dragging,
 // clicking the outer rows and the wheel turn the drum.
 
+#include "widgets/pixmapcache.h"
+
 #include <QColor>
-#include <QPixmap>
 #include <QStringList>
 #include <QWidget>
 
@@ -91,8 +92,7 @@ private:
     // The last index a drag announced, shared by every drum.
     static int tumblerLastIndex;
 
-    QPixmap cache;
-    bool cacheStale;
+    PixmapCache cache;
 };
 
 #endif // TUMBLER_H
