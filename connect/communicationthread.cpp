@@ -289,10 +289,12 @@ void CommunicationThread::sendNext()
     if (sendQueue.isEmpty() || sendQueue.first().isEmpty())
         return;
 
-    if (retryCount == laterRetryCount)
-        sendDelay = laterSendDelayMs;
-    else if (retryCount == lateRetryCount)
+    // Slower sending once the count has reached 20, slower still from 50. A
+    // re-send held back for a partial reply may skip the call at exactly 20 or 50.
+    if (retryCount >= lateRetryCount)
         sendDelay = lateSendDelayMs;
+    else if (retryCount >= laterRetryCount)
+        sendDelay = laterSendDelayMs;
 
     if (sendQueue.first() != currentFrame) {
         currentFrame = sendQueue.first();
