@@ -518,8 +518,9 @@ void LinkTest::givesUpOnSilentProcessor()
     processor.setSilent(true);
     const Command head = setting(CmdMusicVolume, 10);
     const Command waiting = setting(CmdMicVolume, 11);
-    client->write(head.flag, head.frame);
-    client->write(waiting.flag, waiting.frame);
+    // In one turn of the link thread: a second write that came after the
+    // serial send had gone out would send the head once more.
+    client->writeAtOnce({{head.flag, head.frame}, {waiting.flag, waiting.frame}});
     QVERIFY(QTest::qWaitFor([&] { return status->count() == 2; }, giveUpWaitMs));
     QCOMPARE(status->last().first().toInt(), failure);
     QCOMPARE(processor.countOf(head.frame), headSends);
@@ -576,8 +577,10 @@ void LinkTest::startsNextLinkClean()
     processor.setSilent(true);
     const Command command = setting(CmdMusicVolume, 10);
     client->write(command.flag, command.frame);
-    // Well into the re-sends, with the slower send delay.
-    QVERIFY(processor.waitForFrame(command.frame, 30, giveUpWaitMs));
+    // Well into the re-sends: the 26th transmission is the first with the
+    // 100 ms send delay. Were it kept, the first send of the next link would
+    // merge with its first re-send (50 transmissions, not 51).
+    QVERIFY(processor.waitForFrame(command.frame, 26, giveUpWaitMs));
     client->close();
     client->sync();
 
