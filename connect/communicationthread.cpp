@@ -213,10 +213,9 @@ bool CommunicationThread::NetworkInit()
     tcpSocket->connectToHost(deviceAddress, devicePort.toUShort(), QIODevice::ReadWrite,
                              QAbstractSocket::AnyIPProtocol);
 
-    bool reached = false;
-    for (int attempt = 0; attempt < connectTries && !reached; ++attempt)
-        reached = tcpSocket->waitForConnected(connectWaitMs);
-    if (!reached)
+    // A wait that times out also drops the connection attempt, so the three
+    // waits of 500 ms are taken as one.
+    if (!tcpSocket->waitForConnected(connectTries * connectWaitMs))
         return false;
 
     for (int attempt = 0; attempt < probeTries; ++attempt) {
