@@ -213,10 +213,9 @@ bool CommunicationThread::NetworkInit()
     tcpSocket->connectToHost(deviceAddress, devicePort.toUShort(), QIODevice::ReadWrite,
                              QAbstractSocket::AnyIPProtocol);
 
-    bool reached = false;
-    for (int attempt = 0; attempt < connectTries && !reached; ++attempt)
-        reached = tcpSocket->waitForConnected(connectWaitMs);
-    if (!reached)
+    // A wait that times out also drops the connection attempt, so the three
+    // waits of 500 ms are taken as one.
+    if (!tcpSocket->waitForConnected(connectTries * connectWaitMs))
         return false;
 
     for (int attempt = 0; attempt < probeTries; ++attempt) {
@@ -289,10 +288,12 @@ void CommunicationThread::sendNext()
     if (sendQueue.isEmpty() || sendQueue.first().isEmpty())
         return;
 
-    if (retryCount == laterRetryCount)
-        sendDelay = laterSendDelayMs;
-    else if (retryCount == lateRetryCount)
+    // Slower sending once the count has reached 20, slower still from 50. A
+    // re-send held back for a partial reply may skip the call at exactly 20 or 50.
+    if (retryCount >= lateRetryCount)
         sendDelay = lateSendDelayMs;
+    else if (retryCount >= laterRetryCount)
+        sendDelay = laterSendDelayMs;
 
     if (sendQueue.first() != currentFrame) {
         currentFrame = sendQueue.first();

@@ -14,7 +14,16 @@
 #include <QTcpServer>
 #include <QtTest>
 
+#include <arpa/inet.h>
+#include <atomic>
+#include <chrono>
 #include <memory>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
 
 using namespace Protocol;
 
@@ -96,6 +105,82 @@ QList<QByteArray> withoutRepeats(const QList<QByteArray> &frames)
 constexpr int linkWaitMs = 10000;
 constexpr int giveUpWaitMs = 30000;
 
+// A loopback listener that takes a connection only about a second after it was
+// asked for: its accept queue is full when the request comes, so the system
+// drops it, and the client's retry a second later gets in. It answers every
+// probe that reaches it with the identification.
+class SlowListener
+{
+public:
+    explicit SlowListener(int holdMs)
+    {
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t size = sizeof address;
+        auto *generic = reinterpret_cast<sockaddr *>(&address);
+        listenFd = ::socket(AF_INET, SOCK_STREAM, 0);
+        valid = listenFd >= 0 && ::bind(listenFd, generic, size) == 0 && ::listen(listenFd, 0) == 0
+            && ::getsockname(listenFd, generic, &size) == 0;
+        listenPort = ntohs(address.sin_port);
+        // One connection not yet taken fills a queue of length 0.
+        fillerFd = ::socket(AF_INET, SOCK_STREAM, 0);
+        valid = valid && fillerFd >= 0 && ::connect(fillerFd, generic, size) == 0;
+        if (valid)
+            server = std::thread([this, holdMs] { serve(holdMs); });
+    }
+
+    ~SlowListener()
+    {
+        stopping = true;
+        if (server.joinable())
+            server.join();
+        for (int fd : clientFds)
+            ::close(fd);
+        for (int fd : {fillerFd, listenFd})
+            if (fd >= 0)
+                ::close(fd);
+    }
+
+    bool isValid() const { return valid; }
+    quint16 port() const { return listenPort; }
+
+private:
+    void serve(int holdMs)
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(holdMs));
+        while (!stopping) {
+            std::vector<pollfd> watched{{listenFd, POLLIN, 0}};
+            for (int fd : clientFds)
+                watched.push_back({fd, POLLIN, 0});
+            if (::poll(watched.data(), watched.size(), 20) <= 0)
+                continue;
+            if (watched[0].revents & POLLIN) {
+                const int client = ::accept(listenFd, nullptr, nullptr);
+                if (client >= 0)
+                    clientFds.push_back(client);
+            }
+            for (size_t i = 1; i < watched.size(); ++i) {
+                char bytes[64];
+                if (!(watched[i].revents & POLLIN) || ::read(watched[i].fd, bytes, sizeof bytes) <= 0)
+                    continue;
+                if (bytes[0] != Protocol::linkProbeByte)
+                    continue;
+                const char answer[] = {Protocol::identification[0], Protocol::identification[1], 0x03};
+                [[maybe_unused]] const ssize_t written = ::write(watched[i].fd, answer, sizeof answer);
+            }
+        }
+    }
+
+    int listenFd = -1;
+    int fillerFd = -1;
+    quint16 listenPort = 0;
+    bool valid = false;
+    std::vector<int> clientFds;
+    std::atomic<bool> stopping{false};
+    std::thread server;
+};
+
 } // namespace
 
 Q_DECLARE_METATYPE(SimulatedProcessor::Transport)
@@ -114,6 +199,7 @@ private slots:
     void judgesProbeAnswers();
     void reportsNoProcessorWithoutPorts();
     void reportsNetworkFailureWithoutListener();
+    void waitsForSlowNetworkConnection();
     void scansListedPortsInOrder();
     void acceptsAcknowledgementAmongOtherBytes_data();
     void acceptsAcknowledgementAmongOtherBytes();
@@ -293,6 +379,20 @@ void LinkTest::reportsNetworkFailureWithoutListener()
     QVERIFY(status->wait(linkWaitMs));
     QCOMPARE(status->first().first().toInt(), int(CommunicationThread::NetworkFailed));
     QVERIFY(!client->link()->connected);
+}
+
+void LinkTest::waitsForSlowNetworkConnection()
+{
+    // The connection comes about a second after the request, within the three
+    // waits of 500 ms the link allows it.
+    SlowListener listener(300);
+    QVERIFY(listener.isValid());
+    devicePort = QString::number(listener.port());
+
+    client->start(CommunicationThread::InitNetwork);
+    QVERIFY(status->wait(linkWaitMs));
+    QCOMPARE(status->first().first().toInt(), int(CommunicationThread::NetworkUp));
+    QCOMPARE(client->link()->linkType.load(), int(CommunicationThread::NetworkLink));
 }
 
 void LinkTest::scansListedPortsInOrder()
@@ -518,8 +618,9 @@ void LinkTest::givesUpOnSilentProcessor()
     processor.setSilent(true);
     const Command head = setting(CmdMusicVolume, 10);
     const Command waiting = setting(CmdMicVolume, 11);
-    client->write(head.flag, head.frame);
-    client->write(waiting.flag, waiting.frame);
+    // In one turn of the link thread: a second write that came after the
+    // serial send had gone out would send the head once more.
+    client->writeAtOnce({{head.flag, head.frame}, {waiting.flag, waiting.frame}});
     QVERIFY(QTest::qWaitFor([&] { return status->count() == 2; }, giveUpWaitMs));
     QCOMPARE(status->last().first().toInt(), failure);
     QCOMPARE(processor.countOf(head.frame), headSends);
@@ -576,8 +677,10 @@ void LinkTest::startsNextLinkClean()
     processor.setSilent(true);
     const Command command = setting(CmdMusicVolume, 10);
     client->write(command.flag, command.frame);
-    // Well into the re-sends, with the slower send delay.
-    QVERIFY(processor.waitForFrame(command.frame, 30, giveUpWaitMs));
+    // Well into the re-sends: the 26th transmission is the first with the
+    // 100 ms send delay. Were it kept, the first send of the next link would
+    // merge with its first re-send (50 transmissions, not 51).
+    QVERIFY(processor.waitForFrame(command.frame, 26, giveUpWaitMs));
     client->close();
     client->sync();
 

@@ -21,6 +21,18 @@ void LinkClient::sync()
     QCoreApplication::processEvents();
 }
 
+void LinkClient::writeAtOnce(const QList<QPair<QByteArray, QByteArray>> &pairs)
+{
+    CommunicationThread *target = communication;
+    QMetaObject::invokeMethod(
+        communication,
+        [target, pairs] {
+            for (const auto &pair : pairs)
+                target->Write(pair.first, pair.second);
+        },
+        Qt::QueuedConnection);
+}
+
 void LinkClient::setSerialPorts(const QString &paths)
 {
     qputenv("WRENFIELD_SERIAL_PORTS", paths.toLocal8Bit());

@@ -2,7 +2,9 @@
 #define LINKCLIENT_H
 
 #include <QByteArray>
+#include <QList>
 #include <QObject>
+#include <QPair>
 
 class CommunicationThread;
 
@@ -21,6 +23,9 @@ public:
     void write(const QByteArray &flag, const QByteArray &frame) { emit CommunicationWrite(flag, frame); }
     void start(int kind) { emit CommunicationStart(kind); }
     void close() { emit CommunicationClose(); }
+    // Queues the pairs in one turn of the link thread, so that none of the
+    // link's timers fires between them.
+    void writeAtOnce(const QList<QPair<QByteArray, QByteArray>> &pairs);
 
     // Returns once the link thread has handled everything asked of it so far
     // and what it emitted meanwhile has been delivered here.
