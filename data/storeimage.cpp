@@ -47,9 +47,9 @@ public:
     void bands(EqChannelData &record, int count)
     {
         for (int band = 0; band < count; ++band)
-            record.gain[band] = static_cast<float>(byte() / 10.0 - 12.0);
+            record.gain[band] = byteToGain(byte());
         for (int band = 0; band < count; ++band)
-            record.q[band] = static_cast<float>(byte() / 10.0);
+            record.q[band] = byteToQ(byte());
         for (int band = 0; band < count; ++band)
             record.freq[band] = static_cast<float>(indexToFreq(word()));
     }

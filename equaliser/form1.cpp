@@ -302,7 +302,7 @@ void Form1::LineSlider_Gain_slot(int band)
     if (settingSlider || chartUpdating)
         return;
     const int value = bandWidgets.bandGainSlider(band, ui)->value();
-    const float gain = static_cast<float>(value * 2 / 10.0 - 12.0);
+    const float gain = tenthsToGainDouble(value * 2.0);
     channelRecords[channel].gain[band] = gain;
     settingGainText = true;
     bandWidgets.bandGainEdit(band, ui)->setText(bandGainText(gain));

@@ -7,6 +7,7 @@
 #include "data/bandwidgets.h"
 #include "data/charthelpers.h"
 #include "equaliser/form1.h"
+#include "support/wheelinput.h"
 #include "ui_form1.h"
 #include "widgets/chartview.h"
 #include "widgets/dslider.h"
@@ -81,13 +82,7 @@ void focus(QWidget *widget)
     QTRY_VERIFY(widget->hasFocus());
 }
 
-void wheel(QWidget *widget, int delta)
-{
-    const QPoint centre = widget->rect().center();
-    QWheelEvent event(centre, widget->mapToGlobal(centre), QPoint(), QPoint(0, delta), Qt::NoButton,
-                      Qt::NoModifier, Qt::NoScrollPhase, false);
-    QApplication::sendEvent(widget, &event);
-}
+void wheel(QWidget *widget, int delta) { WheelInput::turnAtCentre(widget, QPoint(0, delta)); }
 
 // The offscreen platform warns each time a shown window's size hints change;
 // every other message goes on to the test log.
