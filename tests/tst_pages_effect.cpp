@@ -68,6 +68,9 @@ class TestEffectPage : public QObject
 private slots:
     void edits_data();
     void edits();
+    void subPageRows_data();
+    void subPageRows();
+    void echoDelayTable();
     void modeShowsSubPageUnrefreshed();
     void refreshShowsStore_data();
     void refreshShowsStore();
@@ -155,18 +158,10 @@ void TestEffectPage::edits_data()
                                                        "key mode_effect1/horizontalSlider_2 Right"}
         << QStringList{setting("35 82 04 07", H "04 04 07 01 0C")} << "echoEchoParams[1]" << 1
         << QStringList{"mode_effect1/label_2=24ms"};
-    QTest::newRow("echo: A delay at its end") << QStringList{"focus mode_effect1/horizontalSlider_2",
-                                                             "key mode_effect1/horizontalSlider_2 End"}
-        << QStringList{setting("35 82 04 07", H "04 04 07 0F 1A")} << "echoEchoParams[1]" << 15
-        << QStringList{"mode_effect1/label_2=196ms"};
     QTest::newRow("echo: A repeat") << QStringList{"focus mode_effect1/horizontalSlider_1",
                                                    "wheel mode_effect1/horizontalSlider_1 1"}
         << QStringList{setting("35 82 04 06", H "04 04 06 01 0B")} << "echoEchoParams[0]" << 1
         << QStringList{"mode_effect1/label_1=1"};
-    QTest::newRow("echo: B delay at its end") << QStringList{"focus mode_effect1/horizontalSlider_8",
-                                                             "key mode_effect1/horizontalSlider_8 End"}
-        << QStringList{setting("35 82 04 0D", H "04 04 0D 7F 90")} << "echoEchoParams[7]" << 127
-        << QStringList{"mode_effect1/label_8=381ms"};
     QTest::newRow("echo: Up does not move it") << QStringList{"focus mode_effect1/horizontalSlider_3",
                                                               "key mode_effect1/horizontalSlider_3 Up"}
         << QStringList() << "echoEchoParams[2]" << 0 << QStringList{"mode_effect1/label_3=0"};
@@ -175,16 +170,6 @@ void TestEffectPage::edits_data()
                                                         "key mode_effect2/horizontalSlider_5 Right"}
         << QStringList{setting("35 82 04 12", H "04 04 12 01 17")} << "echoRevParams[4]" << 1
         << QStringList{"mode_effect2/label_5=0.1s"};
-    QTest::newRow("reverb: time 2 at its end") << QStringList{"set effectMode 4", "refresh",
-                                                              "focus mode_effect2/horizontalSlider_6",
-                                                              "key mode_effect2/horizontalSlider_6 End"}
-        << QStringList{setting("35 82 04 13", H "04 04 13 3C 53")} << "echoRevParams[5]" << 60
-        << QStringList{"mode_effect2/label_6=6s"};
-    QTest::newRow("reverb: delay at its end") << QStringList{"set effectMode 4", "refresh",
-                                                             "focus mode_effect2/horizontalSlider_8",
-                                                             "key mode_effect2/horizontalSlider_8 End"}
-        << QStringList{setting("35 82 04 15", H "04 04 15 28 41")} << "echoRevParams[7]" << 40
-        << QStringList{"mode_effect2/label_8=40ms"};
     QTest::newRow("reverb: high cut 2") << QStringList{"set effectMode 4", "refresh",
                                                        "focus mode_effect2/horizontalSlider_10",
                                                        "key mode_effect2/horizontalSlider_10 PgUp"}
@@ -209,6 +194,95 @@ void TestEffectPage::edits()
         const QVariant value = fixture.driver->widget(name)->property(name.contains("Slider") ? "value" : "text");
         QCOMPARE(value.toString(), expected.section('=', 1));
     }
+}
+
+void TestEffectPage::subPageRows_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<int>("row");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<int>("maximum");
+    QTest::addColumn<QString>("textAtMaximum");
+    QTest::addColumn<QString>("frame");     // sent by End
+
+    const struct {
+        int mode;
+        const char *caption;
+        int maximum;
+        const char *text;
+        const char *flag;
+        const char *frame;
+    } rows[] = {
+        {0, "Echo-A Rep", 15, "15", "35 82 04 06", H "04 04 06 0F 19"},
+        {0, "Echo-A Dly", 15, "196ms", "35 82 04 07", H "04 04 07 0F 1A"},
+        {0, "Echo-A Vol", 80, "80", "35 82 04 08", H "04 04 08 50 5C"},
+        {0, "Echo-B Vol", 80, "80", "35 82 04 09", H "04 04 09 50 5D"},
+        {0, "Echo-B H_Cut", 100, "100", "35 82 04 0A", H "04 04 0A 64 72"},
+        {0, "Echo-B L/R", 127, "127", "35 82 04 0B", H "04 04 0B 7F 8E"},
+        {0, "Echo-B Rep", 100, "100", "35 82 04 0C", H "04 04 0C 64 74"},
+        {0, "Echo-B Dly", 127, "381ms", "35 82 04 0D", H "04 04 0D 7F 90"},
+        {4, "Echo Rep", 15, "15", "35 82 04 0E", H "04 04 0E 0F 21"},
+        {4, "Echo Dly", 15, "196ms", "35 82 04 0F", H "04 04 0F 0F 22"},
+        {4, "Echo Vol", 80, "80", "35 82 04 10", H "04 04 10 50 64"},
+        {4, "REV Vol", 80, "80", "35 82 04 11", H "04 04 11 50 65"},
+        {4, "REV 1 Time", 60, "6s", "35 82 04 12", H "04 04 12 3C 52"},
+        {4, "REV 2 Time", 60, "6s", "35 82 04 13", H "04 04 13 3C 53"},
+        {4, "REV 3 Time", 60, "6s", "35 82 04 14", H "04 04 14 3C 54"},
+        {4, "REV Dly", 40, "40ms", "35 82 04 15", H "04 04 15 28 41"},
+        {4, "REV H_Cut1", 100, "100", "35 82 04 16", H "04 04 16 64 7E"},
+        {4, "REV H_Cut2", 100, "100", "35 82 04 17", H "04 04 17 64 7F"},
+    };
+    int row = 0;
+    int lastMode = 0;
+    for (const auto &r : rows) {
+        row = r.mode == lastMode ? row : 0;
+        lastMode = r.mode;
+        QTest::newRow(r.caption) << r.mode << row++ << r.caption << r.maximum << r.text
+                                 << setting(r.flag, r.frame);
+    }
+}
+
+// Every row of both sub-pages: caption, range, value text at the end of the
+// range and the command it sends.
+void TestEffectPage::subPageRows()
+{
+    QFETCH(int, mode);
+    QFETCH(int, row);
+    QFETCH(QString, caption);
+    QFETCH(int, maximum);
+    QFETCH(QString, textAtMaximum);
+    QFETCH(QString, frame);
+
+    EffectFixture fixture;
+    effectMode = mode;
+    fixture.page->refresh();
+    const QString subPage = mode == 4 ? "mode_effect2" : "mode_effect1";
+    const QString slider = QString("%1/horizontalSlider_%2").arg(subPage).arg(row + 1);
+    QCOMPARE(fixture.driver->text(QString("%1/label_%2").arg(subPage).arg(111 + row)), caption);
+    QCOMPARE(fixture.driver->widget(slider)->property("minimum").toInt(), 0);
+    QCOMPARE(fixture.driver->widget(slider)->property("maximum").toInt(), maximum);
+    QVERIFY(fixture.driver->run({"focus " + slider, "key " + slider + " End"}));
+    QCOMPARE(fixture.driver->sent(), QStringList{frame});
+    QCOMPARE(fixture.driver->text(QString("%1/label_%2").arg(subPage).arg(row + 1)), textAtMaximum);
+    QCOMPARE((mode == 4 ? echoRevParams : echoEchoParams)[row], maximum);
+}
+
+// The delay label walks the echo delay table step by step.
+void TestEffectPage::echoDelayTable()
+{
+    const QStringList table = {"12ms", "24ms", "36ms", "49ms", "61ms", "73ms", "86ms", "98ms",
+                               "110ms", "122ms", "135ms", "147ms", "159ms", "172ms", "184ms", "196ms"};
+    EffectFixture fixture;
+    QVERIFY(fixture.driver->run({"focus mode_effect1/horizontalSlider_2"}));
+    QStringList shown;
+    for (int i = 0; i < 15; ++i) {
+        QVERIFY(fixture.driver->run({"key mode_effect1/horizontalSlider_2 Right"}));
+        shown << fixture.driver->text("mode_effect1/label_2");
+    }
+    QVERIFY(fixture.driver->run({"key mode_effect1/horizontalSlider_2 Home"}));
+    shown.prepend(fixture.driver->text("mode_effect1/label_2"));
+    QCOMPARE(shown, table);
+    QCOMPARE(fixture.driver->sent().size(), 16);
 }
 
 // A mode click shows the other sub-page as it was; the processor's answer
