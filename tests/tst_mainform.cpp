@@ -7,6 +7,7 @@
 #include "data/bandwidgets.h"
 #include "equaliser/form1.h"
 #include "equaliser/mainform.h"
+#include "pages/centreout.h"
 #include "pages/microphone.h"
 #include "pages/subwooferout.h"
 #include "support/commandspy.h"
@@ -144,6 +145,15 @@ void TestMainForm::bandEdits_data()
     QTest::addColumn<QStringList>("sent");
 
     // Parametric (type 127): a drag past the top left corner gives 20 Hz and +12 dB.
+    QTest::newRow("music band 1 to the corner") << 0 << 1 << 127 << 0.f << int(DragTopLeft)
+        << QStringList{"20Hz", "1", "12.0dB"} << 120 << 20.f << 12.f
+        << QStringList{command("35 82 02 01", "A5 71 38 32 36 34 08 02 01 01 0A F0 00 00 FE")};
+    QTest::newRow("effect band 0 wheel up") << 2 << 0 << 127 << 0.f << int(WheelUp)
+        << QStringList{"100Hz", "1", "0.2dB"} << 61 << 100.f << 0.2f
+        << QStringList{command("35 82 04 01", "A5 71 38 32 36 34 08 04 01 00 0A 7A 00 50 D9")};
+    QTest::newRow("centre band 2 graphic to the bottom") << 3 << 2 << 0 << 0.f << int(DragBottomRight)
+        << QStringList{"6300Hz", "1", "-12.0dB"} << 0 << 6300.f << -12.f
+        << QStringList{command("35 82 06 01", "A5 71 38 32 36 34 08 06 01 02 0A 00 05 CD E5")};
     QTest::newRow("microphone band 2 to the corner") << 1 << 2 << 127 << 0.f << int(DragTopLeft)
         << QStringList{"20Hz", "1", "12.0dB"} << 120 << 20.f << 12.f
         << QStringList{command("35 82 03 01", "A5 71 38 32 36 34 08 03 01 02 0A F0 00 00 00")};
@@ -295,6 +305,21 @@ void TestMainForm::resetAndBypass_data()
     QTest::addColumn<QStringList>("bypass");   // pressed twice
     QTest::addColumn<float>("band0Freq");
 
+    QTest::newRow("music") << 0
+        << QStringList{command("35 82 02 04", "A5 71 38 32 36 34 04 02 04 00 06")}
+        << QStringList{command("35 82 02 05", "A5 71 38 32 36 34 04 02 05 FF 06"),
+                       command("35 82 02 05", "A5 71 38 32 36 34 04 02 05 00 07")}
+        << 57.f;
+    QTest::newRow("effect") << 2
+        << QStringList{command("35 82 04 18", "A5 71 38 32 36 34 04 04 18 00 1C")}
+        << QStringList{command("35 82 04 19", "A5 71 38 32 36 34 04 04 19 FF 1C"),
+                       command("35 82 04 19", "A5 71 38 32 36 34 04 04 19 00 1D")}
+        << 100.f;
+    QTest::newRow("centre output") << 3
+        << QStringList{command("35 82 06 05", "A5 71 38 32 36 34 04 06 05 00 0B")}
+        << QStringList{command("35 82 06 06", "A5 71 38 32 36 34 04 06 06 FF 0B"),
+                       command("35 82 06 06", "A5 71 38 32 36 34 04 06 06 00 0C")}
+        << 100.f;
     QTest::newRow("microphone") << 1
         << QStringList{command("35 82 03 05", "A5 71 38 32 36 34 04 03 05 00 08")}
         << QStringList{command("35 82 03 06", "A5 71 38 32 36 34 04 03 06 FF 08"),
@@ -368,6 +393,7 @@ void TestMainForm::construction()
     QCOMPARE(mainFormCount, 5);
     QCOMPARE(charts[3], centre->findChild<Chartview *>("widget_chart"));
     QCOMPARE(charts[4], sub->findChild<Chartview *>("widget_chart"));
+    QVERIFY(centre->findChild<CentreOut *>());
     QVERIFY(sub->findChild<SubwooferOut *>());
     QVERIFY(!extra->findChild<Form1 *>());
     CommandSpy spy(extra);
