@@ -105,7 +105,8 @@ private slots:
     void init();
     void bandEdits_data();
     void bandEdits();
-    void bandBeyondCountIgnored();
+    void reportsLeftAlone_data();
+    void reportsLeftAlone();
     void markerDrags_data();
     void markerDrags();
     void resetAndBypass_data();
@@ -230,20 +231,40 @@ void TestMainForm::bandEdits()
     QCOMPARE(record.q[band], 1.f);
 }
 
-// The shared selection can name a band the channel does not use; the strip
-// leaves such a report alone.
-void TestMainForm::bandBeyondCountIgnored()
+void TestMainForm::reportsLeftAlone_data()
 {
-    StripFixture fixture(1);                        // seven bands
-    const EqChannelData before = channelRecords[1];
+    QTest::addColumn<int>("channel");
+    QTest::addColumn<int>("selection");
+
+    // The shared selection can name a band the channel does not use.
+    QTest::newRow("microphone band 8 of 7") << 1 << 8;
+    QTest::newRow("effect band 3 of 3") << 2 << 3;
+    // Only the microphone and subwoofer strips have markers to move.
+    QTest::newRow("music high-pass") << 0 << 100;
+    QTest::newRow("centre output low-pass") << 3 << 200;
+    QTest::newRow("microphone low-pass") << 1 << 200;
+}
+
+// Chart reports the strip has nothing to do with: nothing stored, nothing sent.
+void TestMainForm::reportsLeftAlone()
+{
+    QFETCH(int, channel);
+    QFETCH(int, selection);
+
+    StripFixture fixture(channel);
+    const EqChannelData before = channelRecords[channel];
+    const QList<int> pageValues = {micHighPassIndex, subHighPassIndex, subLowPassIndex};
     CommandSpy spy(fixture.strip);
+    CommandSpy pageSpy(fixture.page());
     Chartview *chart = fixture.chart();
-    emit chart->selectChang(8);
-    emit chart->valueChange(GEQ_Param{6.f, 2.f, 500, 8});
+    emit chart->selectChang(selection);
+    emit chart->valueChange(GEQ_Param{6.f, 2.f, 150, int16_t(selection)});
+
     QVERIFY(spy.isEmpty());
-    QCOMPARE(channelRecords[1].gain[8], before.gain[8]);
-    QCOMPARE(channelRecords[1].freq[8], before.freq[8]);
-    QCOMPARE(bandWidgets.bandGainEdit(8, fixture.table()->form())->text(), QString("0.0dB"));
+    QVERIFY(pageSpy.isEmpty());
+    QCOMPARE(QByteArray::fromRawData(reinterpret_cast<const char *>(&channelRecords[channel]), sizeof before),
+             QByteArray::fromRawData(reinterpret_cast<const char *>(&before), sizeof before));
+    QCOMPARE((QList<int>{micHighPassIndex, subHighPassIndex, subLowPassIndex}), pageValues);
 }
 
 void TestMainForm::markerDrags_data()
@@ -410,31 +431,44 @@ void TestMainForm::construction()
 void TestMainForm::retranslate_data()
 {
     QTest::addColumn<QString>("catalogue");
+    QTest::addColumn<int>("channel");
     QTest::addColumn<int>("eqType");
-    QTest::addColumn<QStringList>("texts");   // reset, bypass, type, page caption
+    QTest::addColumn<QStringList>("stripTexts");    // reset, bypass, equaliser type
+    QTest::addColumn<QStringList>("captions");      // the page's labels
+    QTest::addColumn<QStringList>("captionTexts");
 
-    QTest::newRow("English, parametric") << ":/language/en.qm" << 127
-        << QStringList{"EQ-Reset", "EQ-BYPASS", "PEQ", "MIC-HP:"};
-    QTest::newRow("English, graphic") << ":/language/en.qm" << 0
-        << QStringList{"EQ-Reset", "EQ-BYPASS", "GEQ", "MIC-HP:"};
-    QTest::newRow("Chinese") << ":/language/ch.qm" << 127
-        << QStringList{"EQ-复位", "EQ-直通", "参量", "话筒低切："};
+    const QStringList micCaptions = {"label_3", "label_4"};
+    const QStringList subCaptions = {"label_2", "label_3", "label_4"};
+    QTest::newRow("English, microphone, parametric") << ":/language/en.qm" << 1 << 127
+        << QStringList{"EQ-Reset", "EQ-BYPASS", "PEQ"} << micCaptions << QStringList{"MIC-HP:", "MIC-FBX:"};
+    QTest::newRow("English, subwoofer, graphic") << ":/language/en.qm" << 4 << 0
+        << QStringList{"EQ-Reset", "EQ-BYPASS", "GEQ"} << subCaptions << QStringList{"SUB-HP:", "SUB-LP:", "SUB VOL: "};
+    QTest::newRow("Chinese, microphone, parametric") << ":/language/ch.qm" << 1 << 127
+        << QStringList{"EQ-复位", "EQ-直通", "参量"} << micCaptions << QStringList{"话筒低切：", "话筒反馈："};
+    QTest::newRow("Chinese, subwoofer, graphic") << ":/language/ch.qm" << 4 << 0
+        << QStringList{"EQ-复位", "EQ-直通", "图示"} << subCaptions << QStringList{"超低低切：", "超低高切：", "SUB VOL: "};
 }
 
 void TestMainForm::retranslate()
 {
     QFETCH(QString, catalogue);
+    QFETCH(int, channel);
     QFETCH(int, eqType);
-    QFETCH(QStringList, texts);
+    QFETCH(QStringList, stripTexts);
+    QFETCH(QStringList, captions);
+    QFETCH(QStringList, captionTexts);
 
-    channelRecords[1].eqType = eqType;
-    StripFixture fixture(1);
+    channelRecords[channel].eqType = eqType;
+    StripFixture fixture(channel);
     QVERIFY(runTranslated(catalogue, [&] { fixture.strip->retranslate(); }));
     QCOMPARE((QStringList{fixture.strip->findChild<QPushButton *>("pushButton")->text(),
                           fixture.strip->findChild<QPushButton *>("pushButton_2")->text(),
-                          fixture.strip->findChild<QWidget *>("widget_eq")->findChild<QLabel *>("label")->text(),
-                          fixture.page()->findChild<QLabel *>("label_3")->text()}),
-             texts);
+                          fixture.strip->findChild<QWidget *>("widget_eq")->findChild<QLabel *>("label")->text()}),
+             stripTexts);
+    QStringList shown;
+    for (const QString &caption : captions)
+        shown << fixture.page()->findChild<QLabel *>(caption)->text();
+    QCOMPARE(shown, captionTexts);
 }
 
 QTEST_MAIN(TestMainForm)
