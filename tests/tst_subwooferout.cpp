@@ -113,6 +113,9 @@ void TestSubwooferOut::controls_data()
     QTest::newRow("level slider Right") << "horizontalSlider_3" << int(FieldInput::Key) << "Right"
         << sub("35 82 07 05", "A5 71 38 32 36 34 04 07 05 29 35") << Stored{80, 155, 41, 0}
         << QStringList{"100Hz", "200Hz", "41"};
+    QTest::newRow("level slider End stops at 80") << "horizontalSlider_3" << int(FieldInput::Key) << "End"
+        << sub("35 82 07 05", "A5 71 38 32 36 34 04 07 05 50 5C") << Stored{80, 155, 80, 0}
+        << QStringList{"100Hz", "200Hz", "80"};
     QTest::newRow("phase on") << "widget_ONOFF" << int(FieldInput::Click) << ""
         << sub("35 82 07 06", "A5 71 38 32 36 34 04 07 06 FF 0C") << Stored{80, 155, 40, 255}
         << QStringList{"100Hz", "200Hz", "40"};
