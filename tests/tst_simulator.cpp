@@ -142,8 +142,8 @@ void SimulatorTest::answersFromItsMemory_data()
 
     const QByteArray image = numberedImage();
     const QByteArray system = numberedSystemBlock();
-    const int starts[] = {StoreImage::block1Start, StoreImage::block2Start, StoreImage::block3Start,
-                          StoreImage::block4Start};
+    // Blocks 1 to 4 carry the image from offsets 0, 88, 130 and 171.
+    const int starts[] = {0, 88, 130, 171};
     for (int block = 1; block <= 4; ++block)
         QTest::addRow("block %d", block) << makeBlockReadFrame(block)
                                          << QByteArray::fromHex("10") + char(block)
