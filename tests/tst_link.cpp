@@ -260,6 +260,7 @@ private slots:
 private:
     bool connectOver(SimulatedProcessor::Transport transport, SimulatedProcessor &processor);
     void addTransportRows(const char *name);
+    void addCommandRows(const QList<QPair<const char *, Command>> &commands);
 
     std::unique_ptr<LinkClient> client;
     std::unique_ptr<QSignalSpy> status;
@@ -310,9 +311,23 @@ bool LinkTest::connectOver(SimulatedProcessor::Transport transport, SimulatedPro
 
 void LinkTest::addTransportRows(const char *name)
 {
+    QTest::addColumn<SimulatedProcessor::Transport>("transport");
     QTest::newRow(qPrintable(QStringLiteral("%1, serial").arg(QLatin1String(name))))
         << SimulatedProcessor::PseudoTerminal;
     QTest::newRow(qPrintable(QStringLiteral("%1, network").arg(QLatin1String(name)))) << SimulatedProcessor::Tcp;
+}
+
+// Columns transport, flag and frame: each named command over either transport.
+void LinkTest::addCommandRows(const QList<QPair<const char *, Command>> &commands)
+{
+    QTest::addColumn<SimulatedProcessor::Transport>("transport");
+    QTest::addColumn<QByteArray>("flag");
+    QTest::addColumn<QByteArray>("frame");
+    for (const auto &named : commands) {
+        QTest::addRow("%s, serial", named.first) << SimulatedProcessor::PseudoTerminal << named.second.flag
+                                                 << named.second.frame;
+        QTest::addRow("%s, network", named.first) << SimulatedProcessor::Tcp << named.second.flag << named.second.frame;
+    }
 }
 
 void LinkTest::connectsOverEitherTransport_data()
@@ -457,7 +472,6 @@ void LinkTest::scansListedPortsInOrder()
 
 void LinkTest::acceptsAcknowledgementAmongOtherBytes_data()
 {
-    QTest::addColumn<SimulatedProcessor::Transport>("transport");
     addTransportRows("ack after other bytes");
 }
 
@@ -570,17 +584,10 @@ void LinkTest::coalescesWaitingCommands()
 
 void LinkTest::keepsRepliesThatStraddlePolls_data()
 {
-    QTest::addColumn<SimulatedProcessor::Transport>("transport");
-    QTest::addColumn<QByteArray>("flag");
-    QTest::addColumn<QByteArray>("frame");
-
-    const Command commands[] = {online(), blockRead(1), recall(2), effectModeCommand(effectModeReverb)};
-    const char *names[] = {"acknowledgement", "block 1", "mode recall", "effect mode"};
-    for (int i = 0; i < 4; ++i) {
-        QTest::addRow("%s, serial", names[i]) << SimulatedProcessor::PseudoTerminal << commands[i].flag
-                                              << commands[i].frame;
-        QTest::addRow("%s, network", names[i]) << SimulatedProcessor::Tcp << commands[i].flag << commands[i].frame;
-    }
+    addCommandRows({{"acknowledgement", online()},
+                    {"block 1", blockRead(1)},
+                    {"mode recall", recall(2)},
+                    {"effect mode", effectModeCommand(effectModeReverb)}});
 }
 
 void LinkTest::keepsRepliesThatStraddlePolls()
@@ -609,17 +616,7 @@ void LinkTest::keepsRepliesThatStraddlePolls()
 
 void LinkTest::dropsEarlierAnswersBeforeTheReply_data()
 {
-    QTest::addColumn<SimulatedProcessor::Transport>("transport");
-    QTest::addColumn<QByteArray>("flag");
-    QTest::addColumn<QByteArray>("frame");
-
-    const Command commands[] = {setting(CmdMicVolume, 11), recall(2)};
-    const char *names[] = {"setting", "preset recall"};
-    for (int i = 0; i < 2; ++i) {
-        QTest::addRow("%s, serial", names[i]) << SimulatedProcessor::PseudoTerminal << commands[i].flag
-                                              << commands[i].frame;
-        QTest::addRow("%s, network", names[i]) << SimulatedProcessor::Tcp << commands[i].flag << commands[i].frame;
-    }
+    addCommandRows({{"setting", setting(CmdMicVolume, 11)}, {"preset recall", recall(2)}});
 }
 
 void LinkTest::dropsEarlierAnswersBeforeTheReply()
@@ -644,7 +641,6 @@ void LinkTest::dropsEarlierAnswersBeforeTheReply()
 
 void LinkTest::deliversEveryCommandDespiteLostReplies_data()
 {
-    QTest::addColumn<SimulatedProcessor::Transport>("transport");
     addTransportRows("half the replies lost, some late");
 }
 
@@ -856,7 +852,6 @@ void LinkTest::tracesEachStep()
 
 void LinkTest::dropsUnaskedBytesWhileIdle_data()
 {
-    QTest::addColumn<SimulatedProcessor::Transport>("transport");
     addTransportRows("48 MiB unasked");
 }
 
