@@ -97,6 +97,8 @@ private slots:
     void staysSilentOrDropsReplies();
     void deliversDelayedAndSplitRepliesWhole_data();
     void deliversDelayedAndSplitRepliesWhole();
+    void sendsUnaskedBytes_data();
+    void sendsUnaskedBytes();
     void vanishesFromBothTransports();
 };
 
@@ -287,6 +289,37 @@ void SimulatorTest::deliversDelayedAndSplitRepliesWhole()
     processor.setReplyDelay(0);
     processor.setSplitReplies(true, 50);
     QCOMPARE(exchange(*client, recall, whole.size()), whole);
+
+    // A scripted reply cut where the test says: the first part alone comes at once.
+    const QByteArray scripted = QByteArray::fromHex("3582020635820902");
+    processor.scriptSplitReply(recall, scripted, 4, 300);
+    client->write(recall);
+    QVERIFY(client->waitForReadyRead(waitMs));
+    QCOMPARE(client->readAll(), scripted.left(4));
+    QCOMPARE(readBytes(*client, 4), scripted.mid(4));
+}
+
+void SimulatorTest::sendsUnaskedBytes_data()
+{
+    QTest::addColumn<SimulatedProcessor::Transport>("transport");
+    QTest::newRow("pseudo-terminal") << SimulatedProcessor::PseudoTerminal;
+    QTest::newRow("tcp") << SimulatedProcessor::Tcp;
+}
+
+void SimulatorTest::sendsUnaskedBytes()
+{
+    QFETCH(SimulatedProcessor::Transport, transport);
+    SimulatedProcessor processor;
+    const std::unique_ptr<QIODevice> client = openClient(processor, transport);
+    QVERIFY(client);
+    // The server takes a connection on its own thread; the probe's answer shows
+    // that it has.
+    QCOMPARE(exchange(*client, QByteArray(1, linkProbeByte), 3).size(), 3);
+
+    const QByteArray bytes = QByteArray::fromHex("00112233");
+    processor.sendUnasked(bytes, transport);
+    QCOMPARE(readBytes(*client, bytes.size()), bytes);
+    QCOMPARE(processor.frameCount(), 0);
 }
 
 void SimulatorTest::vanishesFromBothTransports()
