@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QDebug>
 #include <QFileInfo>
+#include <QScopedValueRollback>
 #include <QSerialPortInfo>
 #include <QTcpSocket>
 #include <QThread>
@@ -185,10 +186,7 @@ void CommunicationThread::init(int tyle)
     // The flag is set before the status goes out, so that whoever acts on the
     // status finds the link up.
     if (tyle == InitSerial) {
-        probing = true;
-        const bool up = SerialPortInit();
-        probing = false;
-        if (up) {
+        if (SerialPortInit()) {
             connect(serialPort, SIGNAL(error(QSerialPort::SerialPortError)), this,
                     SLOT(SerialError(QSerialPort::SerialPortError)), Qt::UniqueConnection);
             connected = true;
@@ -197,10 +195,7 @@ void CommunicationThread::init(int tyle)
             emit CommunicationCheckout(NoSerialProcessor);
         }
     } else if (tyle == InitNetwork) {
-        probing = true;
-        const bool up = NetworkInit();
-        probing = false;
-        if (up) {
+        if (NetworkInit()) {
             connected = true;
             emit CommunicationCheckout(NetworkUp);
         } else {
@@ -215,6 +210,7 @@ bool CommunicationThread::SerialPortInit()
         linkType = SerialLink;
         return true;
     }
+    const QScopedValueRollback<bool> readingProbeAnswers(probing, true);
     forceRescan = false;
     refreshPortNames();
 
@@ -238,6 +234,7 @@ bool CommunicationThread::SerialPortInit()
 
 bool CommunicationThread::NetworkInit()
 {
+    const QScopedValueRollback<bool> readingProbeAnswers(probing, true);
     if (!tcpSocket) {
         tcpSocket = new QTcpSocket;
         connect(tcpSocket, SIGNAL(readyRead()), this, SLOT(discardUnasked()));
