@@ -630,10 +630,11 @@ void LinkTest::dropsEarlierAnswersBeforeTheReply()
     QVERIFY(reply.startsWith(flag));
 
     // A late second answer to a music volume edit comes in one poll, the reply
-    // to this command in a later one. Only the first transmission is answered.
+    // to this command in a later one. Only the first transmission is answered:
+    // the answers to its re-sends are lost.
     const QByteArray earlierAnswer = QByteArray::fromHex("35820206");
     processor.scriptSplitReply(frame, earlierAnswer + reply, earlierAnswer.size(), 150);
-    processor.setDropRate(0.5);
+    processor.setDropRate(0.999);
     client->write(flag, frame);
     QVERIFY(replies->wait(linkWaitMs));
     QCOMPARE(replies->first().first().toByteArray().toHex(), reply.toHex());
