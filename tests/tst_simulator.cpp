@@ -74,6 +74,13 @@ QByteArray numberedSystemBlock()
     return block;
 }
 
+void addTransportRows()
+{
+    QTest::addColumn<SimulatedProcessor::Transport>("transport");
+    QTest::newRow("pseudo-terminal") << SimulatedProcessor::PseudoTerminal;
+    QTest::newRow("tcp") << SimulatedProcessor::Tcp;
+}
+
 QByteArray paramFrame(CommandAddress address, int value)
 {
     return makeFrame(FrameParamByte, address.group, address.param, value, -1, -1, -1, -1, -1);
@@ -110,9 +117,7 @@ void SimulatorTest::initTestCase()
 
 void SimulatorTest::answersProbeAndFrames_data()
 {
-    QTest::addColumn<SimulatedProcessor::Transport>("transport");
-    QTest::newRow("pseudo-terminal") << SimulatedProcessor::PseudoTerminal;
-    QTest::newRow("tcp") << SimulatedProcessor::Tcp;
+    addTransportRows();
 }
 
 void SimulatorTest::answersProbeAndFrames()
@@ -269,9 +274,7 @@ void SimulatorTest::staysSilentOrDropsReplies()
 
 void SimulatorTest::deliversDelayedAndSplitRepliesWhole_data()
 {
-    QTest::addColumn<SimulatedProcessor::Transport>("transport");
-    QTest::newRow("pseudo-terminal") << SimulatedProcessor::PseudoTerminal;
-    QTest::newRow("tcp") << SimulatedProcessor::Tcp;
+    addTransportRows();
 }
 
 void SimulatorTest::deliversDelayedAndSplitRepliesWhole()
@@ -301,9 +304,7 @@ void SimulatorTest::deliversDelayedAndSplitRepliesWhole()
 
 void SimulatorTest::sendsUnaskedBytes_data()
 {
-    QTest::addColumn<SimulatedProcessor::Transport>("transport");
-    QTest::newRow("pseudo-terminal") << SimulatedProcessor::PseudoTerminal;
-    QTest::newRow("tcp") << SimulatedProcessor::Tcp;
+    addTransportRows();
 }
 
 void SimulatorTest::sendsUnaskedBytes()
