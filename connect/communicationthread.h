@@ -62,6 +62,9 @@ signals:
     void CommunicationCheckout(int status);
     void ReadyRead(QByteArray data);
 
+private slots:
+    void discardUnasked();
+
 private:
     CommunicationThread();
 
@@ -69,7 +72,8 @@ private:
     bool openNextPort();
     void sendNext();
     QByteArray readAvailable();
-    bool replyAccepted() const;
+    bool replyAccepted(const QByteArray &bytes) const;
+    QByteArray replyBeginning(const QByteArray &bytes) const;
     void restartReply();
 
     QSerialPort *serialPort = nullptr;
@@ -88,11 +92,13 @@ private:
     QByteArray rpFlag;
     QString currentPortName;
 
-    // What has arrived of the head's reply since it last went out; a reply may
-    // straddle polls.
+    // The beginning of the head's reply, read in an earlier poll since it last
+    // went out; a reply may straddle polls.
     QByteArray replyBytes;
     // A reply still arriving holds back one re-send of the same transmission.
     bool resendHeld = false;
+    // A port scan or network probe is reading the answers itself.
+    bool probing = false;
 
     static CommunicationThread *instance;
 };
