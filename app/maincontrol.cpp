@@ -395,16 +395,21 @@ void MainControl::inform(const QString &text)
     QMessageBox::information(this, QString(), text, QMessageBox::Ok, QMessageBox::NoButton);
 }
 
+QString MainControl::askFileName(int purpose, const char *offlineTitle)
+{
+    if (!linkOpen()) {
+        prompt(offlineTitle, "此功能在联机状态下才可使用！", 0);
+        return QString();
+    }
+    return DataFileDialog::chooseFileName(this, DataFileDialog::Purpose(purpose));
+}
+
 void MainControl::on_pushButton_save_clicked()
 {
     if (commandBusy)
         return;
     BusyScope busy;
-    if (!linkOpen()) {
-        prompt("存储到电脑", "此功能在联机状态下才可使用！", 0);
-        return;
-    }
-    const QString fileName = DataFileDialog::chooseFileName(this, DataFileDialog::Save);
+    const QString fileName = askFileName(DataFileDialog::Save, "存储到电脑");
     if (fileName.isEmpty())
         return;
     const QByteArray image = serializeStore();
@@ -427,11 +432,7 @@ void MainControl::on_pushButton_outDevice_clicked()
     if (commandBusy)
         return;
     BusyScope busy;
-    if (!linkOpen()) {
-        prompt("从电脑调用", "此功能在联机状态下才可使用！", 0);
-        return;
-    }
-    const QString fileName = DataFileDialog::chooseFileName(this, DataFileDialog::Open);
+    const QString fileName = askFileName(DataFileDialog::Open, "从电脑调用");
     if (fileName.isEmpty())
         return;
     QByteArray image;

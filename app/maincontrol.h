@@ -76,6 +76,9 @@ private:
     void highlightMode();
     void prompt(const char *title, const char *text, int kind);
     void inform(const QString &text);
+    // The parameter file's name (DataFileDialog::Purpose); empty when the
+    // link is down (after saying so) or the user cancelled.
+    QString askFileName(int purpose, const char *offlineTitle);
     void setGlyphTexts();
 
     SystemControl *systemControl;

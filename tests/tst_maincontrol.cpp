@@ -9,6 +9,7 @@
 #include "data/storeimage.h"
 #include "support/linkclient.h"
 #include "support/modalanswerer.h"
+#include "support/panelinput.h"
 #include "support/simulatedprocessor.h"
 
 #include <QFileDialog>
@@ -176,6 +177,7 @@ void TestMainControl::initTestCase()
     initAllData();
     processor = std::make_unique<SimulatedProcessor>();
     QVERIFY(processor->isValid());
+    // The strip's own connect button scans these ports too.
     LinkClient::setSerialPorts(processor->portPath());
     client = std::make_unique<LinkClient>();
     QVERIFY(folder.isValid());
@@ -208,11 +210,7 @@ void TestMainControl::cleanup()
 
 bool TestMainControl::connectLink()
 {
-    if (client->link()->connected)
-        return true;
-    QSignalSpy status(client.get(), SIGNAL(checkout(int)));
-    client->start(CommunicationThread::InitSerial);
-    return status.wait(linkWaitMs) && status.last().first().toInt() == CommunicationThread::SerialUp;
+    return PanelInput::connectSerial(*client, *processor);
 }
 
 void TestMainControl::disconnectLink()
@@ -383,10 +381,7 @@ void TestMainControl::volumes()
         if (step == "mute") {
             QTest::mouseClick(strip->muteButton(channel), Qt::LeftButton);
         } else if (step.startsWith("type")) {
-            QLineEdit *box = strip->volumeEdit(channel);
-            QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
-            QTest::keyClicks(box, argument);
-            QTest::keyClick(box, Qt::Key_Return);
+            PanelInput::typeValue(strip->volumeEdit(channel), argument);
         } else {
             QTest::keyClick(strip->volumeSlider(channel), Qt::Key(QKeySequence(argument)[0]));
         }
@@ -415,12 +410,8 @@ void TestMainControl::lowerMaximumClampsWithoutSending()
     // The maxima are typed into the system settings dialog, which then closes.
     QStringList typed = {"30", "30"};
     answerer->setHandler([&](QWidget *window) {
-        for (const char *name : {"lineEdit_1", "lineEdit_3"}) {
-            auto *box = window->findChild<QLineEdit *>(QLatin1String(name));
-            QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
-            QTest::keyClicks(box, typed.takeFirst());
-            QTest::keyClick(box, Qt::Key_Return);
-        }
+        for (const char *name : {"lineEdit_1", "lineEdit_3"})
+            PanelInput::typeValue(window->findChild<QLineEdit *>(QLatin1String(name)), typed.takeFirst());
         static_cast<QDialog *>(window)->reject();
     });
     QTest::mouseClick(part<QPushButton>("pushButton_systemSet"), Qt::LeftButton);

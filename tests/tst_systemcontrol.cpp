@@ -8,6 +8,7 @@
 #include "data/alldata.h"
 #include "support/linkclient.h"
 #include "support/modalanswerer.h"
+#include "support/panelinput.h"
 #include "support/simulatedprocessor.h"
 #include "widgets/hslider.h"
 #include "widgets/mylineedit.h"
@@ -108,12 +109,8 @@ void TestSystemControl::initTestCase()
     initAllData();
     processor = std::make_unique<SimulatedProcessor>();
     QVERIFY(processor->isValid());
-    LinkClient::setSerialPorts(processor->portPath());
     client = std::make_unique<LinkClient>();
-    QSignalSpy status(client.get(), SIGNAL(checkout(int)));
-    client->start(CommunicationThread::InitSerial);
-    QVERIFY(status.wait(linkWaitMs));
-    QCOMPARE(status.first().first().toInt(), int(CommunicationThread::SerialUp));
+    QVERIFY(PanelInput::connectSerial(*client, *processor));
 }
 
 void TestSystemControl::init()
@@ -202,10 +199,7 @@ void TestSystemControl::volumeRows()
 
     const QString argument = step.section(' ', 1);
     if (step.startsWith("type")) {
-        MyLineEdit *box = dialog->valueEdit(row);
-        QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClicks(box, argument);
-        QTest::keyClick(box, Qt::Key_Return);
+        PanelInput::typeValue(dialog->valueEdit(row), argument);
     } else {
         QTest::keyClick(dialog->valueSlider(row), Qt::Key(QKeySequence(argument)[0]));
     }
