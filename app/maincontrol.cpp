@@ -15,6 +15,7 @@
 #include "widgets/valuebox.h"
 
 #include <QDebug>
+#include <QEvent>
 #include <QIntValidator>
 #include <QMessageBox>
 #include <QSignalMapper>
@@ -132,6 +133,7 @@ MainControl::MainControl(QWidget *parent)
 
     for (QPushButton *hidden : {ui->mode_3, ui->mode_7, ui->mode_4, ui->mode_8})
         hidden->hide();
+    ui->pushButton_conn->installEventFilter(this);
 }
 
 MainControl::~MainControl()
@@ -376,6 +378,14 @@ void MainControl::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
     fitConnectButton();
+}
+
+bool MainControl::eventFilter(QObject *watched, QEvent *event)
+{
+    // Fitting a square button changes nothing, so this ends after one round.
+    if (watched == ui->pushButton_conn && event->type() == QEvent::Resize)
+        fitConnectButton();
+    return QWidget::eventFilter(watched, event);
 }
 
 void MainControl::on_pushButton_systemSet_clicked()

@@ -69,6 +69,9 @@ private slots:
 protected:
     void resizeEvent(QResizeEvent *event) override;
     void showEvent(QShowEvent *event) override;
+    // Keeps the connect button square when the layout resizes it on its own,
+    // as it does after the status text changed.
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void sendVolume(int num, int value);

@@ -534,6 +534,13 @@ void TestMainControl::fitsConnectButton()
     QVERIFY(QTest::qWaitForWindowExposed(window.get()));
     const QRect shown = part<QPushButton>("pushButton_conn")->geometry();
     QCOMPARE(shown.width(), shown.height());
+
+    // A new status text lays the strip out again; the button stays square.
+    disconnectLink();
+    QTest::mouseClick(part<QPushButton>("pushButton_conn"), Qt::LeftButton);
+    QTest::qWait(50);
+    QCOMPARE(part<QPushButton>("pushButton_conn")->geometry(), shown);
+    QVERIFY(PanelInput::connectSerial(*client, *processor));
 }
 
 void TestMainControl::fontsFromScreen()
