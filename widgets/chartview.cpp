@@ -1,6 +1,7 @@
 #include "widgets/chartview.h"
 
 #include "data/codec.h"
+#include "widgets/eqresponse.h"
 
 #include <QFont>
 #include <QMouseEvent>
@@ -15,7 +16,6 @@
 #include <QWheelEvent>
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 
 const QColor totalCurveColor(0, 255, 0, 255);
@@ -36,11 +36,6 @@ constexpr double ln20 = 2.995732273553991;
 // single precision.
 constexpr double inverseBase = 2.71828;
 constexpr double ln20Single = 2.9957323;
-constexpr int shelfType = 127;
-constexpr int firstTotalSample = 27;
-constexpr int lastTotalSample = 743;
-constexpr int firstBandSample = 8;
-constexpr int lastBandSample = 252;
 constexpr float markerBelowZeroDbPx = 48;   // marker centres sit this far below the 0 dB line
 
 const QColor faintWhite(255, 255, 255, 100);
@@ -56,21 +51,6 @@ QFont chartFont(int weight)
     font.setWeight(weight);
     return font;
 }
-
-// Second-order sections per filter type: types 1-3 fall at 12 dB per octave,
-// 4-6 at 24 and 7-9 at 48. 0 marks an absent section.
-const float sectionQs[10][4] = {
-    {0, 0, 0, 0},
-    {0.707f, 0, 0, 0},
-    {0.577f, 0, 0, 0},
-    {0.5f, 0, 0, 0},
-    {1.306f, 0.5412f, 0, 0},
-    {0.577f, 0.577f, 0, 0},
-    {0.707f, 0.707f, 0, 0},
-    {2.536f, 0.9f, 0.601f, 0.51f},
-    {0.577f, 0.577f, 0.577f, 0.577f},
-    {0.5412f, 1.306f, 0.5412f, 1.306f},
-};
 
 const int gridLineFreqs[] = {30, 40, 50, 60, 70, 80, 90,
                              100, 200, 300, 400, 500, 600, 700, 800, 900, 1000,
@@ -99,49 +79,6 @@ T clampTo(T value, T min, T max)
 bool isMarkerSelection(int handle)
 {
     return handle >= highPassHandle && handle <= lowPassHandle;
-}
-
-// Magnitude squared to dB.
-float powerDb(double magnitudeSquared)
-{
-    return float(10.0 * std::log10(magnitudeSquared));
-}
-
-// Squared magnitudes of the analogue prototypes in R. Bristow-Johnson's "Audio
-// EQ Cookbook" at s = j*w: peaking EQ, low shelf (the high shelf is the low
-// shelf at f0 / f) and the second-order high-pass section (the low-pass section
-// is the high-pass at fc / f). A Q of 0 takes the limit for Q -> 0.
-
-double peakingPower(float f, float f0, float Q, float A)
-{
-    if (!(Q != 0 && std::isfinite(Q)))
-        return double(A) * A * A * A;   // the gain everywhere
-    const double w = double(f) / f0;
-    const double real = 1 - w * w;
-    const double numImag = w * A / Q;
-    const double denImag = w / (double(A) * Q);
-    return (real * real + numImag * numImag) / (real * real + denImag * denImag);
-}
-
-double lowShelfPower(float f, float f0, float Q, float A)
-{
-    if (!(Q != 0 && std::isfinite(Q)))
-        return double(A) * A;   // half the gain everywhere
-    const double w = double(f) / f0;
-    const double slope = std::sqrt(double(A)) / Q * w;
-    const double numReal = A - w * w;
-    const double denReal = 1 - A * w * w;
-    return double(A) * A * (numReal * numReal + slope * slope) / (denReal * denReal + slope * slope);
-}
-
-double highPassPower(float f, float fc, float Q)
-{
-    if (Q == 0)
-        return 1;   // an absent section
-    const double r = double(fc) / f;
-    const double real = 1 - r * r;
-    const double imag = r / Q;
-    return 1 / (real * real + imag * imag);
 }
 
 // A run of a polyline that bends by less than this many pixels between two
@@ -192,32 +129,6 @@ void simplifyPolyline(const QVector<QPointF> &in, QVector<QPointF> &out)
         if (keep[i])
             out.append(in[i]);
     }
-}
-
-constexpr int totalSampleCount = lastTotalSample - firstTotalSample + 1;
-constexpr int bandSampleCount = lastBandSample - firstBandSample + 1;
-
-// The sampling frequencies never change; only their x follows the layout.
-const std::array<float, totalSampleCount> &totalSampleFreqs()
-{
-    static const std::array<float, totalSampleCount> table = [] {
-        std::array<float, totalSampleCount> freqs{};
-        for (int k = 0; k < totalSampleCount; ++k)
-            freqs[k] = Chartview::totalCurveFreq(firstTotalSample + k);
-        return freqs;
-    }();
-    return table;
-}
-
-const std::array<float, bandSampleCount> &bandSampleFreqs()
-{
-    static const std::array<float, bandSampleCount> table = [] {
-        std::array<float, bandSampleCount> freqs{};
-        for (int k = 0; k < bandSampleCount; ++k)
-            freqs[k] = Chartview::bandCurveFreq(firstBandSample + k);
-        return freqs;
-    }();
-    return table;
 }
 
 } // namespace
@@ -380,9 +291,10 @@ void Chartview::drawGrid()
         return;
     }
 
-    QPixmap pixmap(width, height);
-    pixmap.fill(QColor(45, 45, 45));
-    QPainter painter(&pixmap);
+    if (gridLayer.size() != QSize(width, height))
+        gridLayer = QPixmap(width, height);
+    gridLayer.fill(QColor(45, 45, 45));
+    QPainter painter(&gridLayer);
     painter.setFont(labelFont);
     const QPen borderPen = chartPen(Qt::white, 0.8);
     const QPen gridPen = chartPen(faintWhite, 0.8);
@@ -425,78 +337,20 @@ void Chartview::drawGrid()
         const int lineOffset = cutToInt((std::log(double(hz)) - ln20) * pxPerLogHz);
         painter.drawText(QPoint(cutToInt(lineOffset + plotX - labelFontPt), labelBaseline), frequencyLabel(hz));
     }
-    painter.end();
-    gridLayer = pixmap;
 }
 
 // ---- Responses ----
 
-float Chartview::peakingDb(float f, float f0, float Q, float A)
-{
-    return powerDb(peakingPower(f, f0, Q, A));
-}
-
-float Chartview::lowShelfDb(float f, float f0, float Q, float A)
-{
-    return powerDb(lowShelfPower(f, f0, Q, A));
-}
-
-float Chartview::highShelfDb(float f, float f0, float Q, float A)
-{
-    return powerDb(lowShelfPower(f0, f, Q, A));
-}
-
-float Chartview::highPassDb(float f, float fc, float Q)
-{
-    return powerDb(highPassPower(f, fc, Q));
-}
-
-float Chartview::lowPassDb(float f, float fc, float Q)
-{
-    return powerDb(highPassPower(fc, f, Q));
-}
-
-// The sections' dB add up, so their squared magnitudes multiply.
-double Chartview::filterSectionsPower(float f) const
-{
-    double power = 1;
-    for (int k = 0; k < 4; ++k) {
-        if (highPassSectionQ[k] != 0)
-            power *= highPassPower(f, curveParams.hpfFreq, highPassSectionQ[k]);
-        if (lowPassSectionQ[k] != 0)
-            power *= highPassPower(curveParams.lpfFreq, f, lowPassSectionQ[k]);
-    }
-    return power;
-}
-
 float Chartview::filterSectionsDb(float f) const
 {
-    return powerDb(filterSectionsPower(f));
-}
-
-double Chartview::bandPower(int band, float f, float A) const
-{
-    const float f0 = curveParams.freq[band];
-    const float Q = curveParams.q[band];
-    if (band == 0 && curveParams.type[0] == shelfType)
-        return lowShelfPower(f, f0, Q, A);
-    if (band == 3 && curveParams.type[3] == shelfType)
-        return lowShelfPower(f0, f, Q, A);
-    return peakingPower(f, f0, Q, A);
-}
-
-float Chartview::bandAmplitude(int band) const
-{
-    return std::pow(10.0f, curveParams.gain[band] / 40.0f);
+    return EqResponse::filterSectionsDb(curveParams, highPassSectionQ, lowPassSectionQ, f);
 }
 
 void Chartview::setFilterSections(int type, int side)
 {
-    if (type < 0 || type > 9)
-        return;
     float *qs = side == 0 ? highPassSectionQ : side == 1 ? lowPassSectionQ : nullptr;
     if (qs)
-        std::copy(sectionQs[type], sectionQs[type] + 4, qs);
+        EqResponse::sectionQs(type, qs);
 }
 
 void Chartview::setHighPassSections(int type)
@@ -527,39 +381,27 @@ void Chartview::setLowPassEnabled(bool on)
 
 // ---- Curves ----
 
-float Chartview::totalCurveFreq(int i)
-{
-    const double hz = 15.625 * std::ldexp(1.0, i / 72) * std::exp2((i % 72) / 72.0);
-    return float(std::min(hz, 20000.0));
-}
-
-float Chartview::bandCurveFreq(int i)
-{
-    const double hz = 15.625 * std::ldexp(1.0, i / 24) * std::exp2((i % 24) / 24.0);
-    return float(std::min(hz, 20000.0));
-}
-
 void Chartview::updateSampleX()
 {
-    const auto &totalFreqs = totalSampleFreqs();
-    totalSampleX.resize(totalSampleCount);
-    for (int k = 0; k < totalSampleCount; ++k)
+    const auto &totalFreqs = EqResponse::totalSampleFreqs();
+    totalSampleX.resize(EqResponse::totalSampleCount);
+    for (int k = 0; k < EqResponse::totalSampleCount; ++k)
         totalSampleX[k] = freqToX(totalFreqs[k]);
-    const auto &bandFreqs = bandSampleFreqs();
-    bandSampleX.resize(bandSampleCount);
-    for (int k = 0; k < bandSampleCount; ++k)
+    const auto &bandFreqs = EqResponse::bandSampleFreqs();
+    bandSampleX.resize(EqResponse::bandSampleCount);
+    for (int k = 0; k < EqResponse::bandSampleCount; ++k)
         bandSampleX[k] = freqToX(bandFreqs[k]);
 }
 
 void Chartview::buildBandCurve(int band)
 {
     bandCurve.clear();
-    if (band < 0 || band >= maxBands || bandSampleX.size() != bandSampleCount)
+    if (band < 0 || band >= maxBands || bandSampleX.size() != EqResponse::bandSampleCount)
         return;
-    const float A = bandAmplitude(band);
-    const auto &freqs = bandSampleFreqs();
-    for (int k = 0; k < bandSampleCount; ++k) {
-        const float y = dbToY(powerDb(bandPower(band, freqs[k], A)));
+    float db[EqResponse::bandSampleCount];
+    EqResponse::bandCurveDb(curveParams, band, db);
+    for (int k = 0; k < EqResponse::bandSampleCount; ++k) {
+        const float y = dbToY(db[k]);
         if (std::isfinite(y))
             bandCurve.append(QPointF(bandSampleX[k], y));
     }
@@ -571,22 +413,18 @@ void Chartview::buildBandCurveChecked(int band)
         buildBandCurve(band);
 }
 
+// While a band is selected it is the one that drags and the wheel change, so
+// the response keeps the sum of everything else.
 void Chartview::buildTotalCurve()
 {
     totalCurve.clear();
-    if (totalSampleX.size() != totalSampleCount)
+    if (totalSampleX.size() != EqResponse::totalSampleCount)
         return;
-    const int bands = bandsInUse();
-    float amplitude[maxBands];
-    for (int band = 0; band < bands; ++band)
-        amplitude[band] = bandAmplitude(band);
-    const auto &freqs = totalSampleFreqs();
-    for (int k = 0; k < totalSampleCount; ++k) {
-        // Summing dB is multiplying squared magnitudes: one logarithm per point.
-        double power = filterSectionsPower(freqs[k]);
-        for (int band = 0; band < bands; ++band)
-            power *= bandPower(band, freqs[k], amplitude[band]);
-        const float y = dbToY(powerDb(power));
+    const int selection = ownSelection();
+    float db[EqResponse::totalSampleCount];
+    response.totalCurveDb(curveParams, highPassSectionQ, lowPassSectionQ, isOwnBand(selection) ? selection : -1, db);
+    for (int k = 0; k < EqResponse::totalSampleCount; ++k) {
+        const float y = dbToY(db[k]);
         if (std::isfinite(y))
             totalCurve.append(QPointF(totalSampleX[k], y));
     }
@@ -665,12 +503,12 @@ void Chartview::drawBandCurve(QPainter *painter)
     const auto clipped = [&](const QPointF &point) {
         return QPointF(point.x(), std::min(std::max(point.y(), top), bottom));
     };
-    QPainterPath path;
+    QPainterPath &path = bandArea;
     bool taken = false;
     QPointF last;
     for (const QPointF &point : qAsConst(bandCurve)) {
         if (!taken || last.x() <= plotX) {
-            path = QPainterPath();
+            path.clear();
             if (point.y() == zeroDbY) {
                 path.moveTo(point);
             } else {
@@ -796,16 +634,28 @@ int Chartview::ownSelection() const
     return noHandle;
 }
 
+// Starts drawing a layer on top of a copy of base. The layer keeps its buffer
+// while the size stays the same, so that a redraw allocates nothing; the copy
+// replaces every pixel, as the base is opaque.
+void Chartview::beginLayer(QPainter &painter, QPixmap &layer, const QPixmap &base)
+{
+    if (layer.size() != base.size())
+        layer = QPixmap(base.size());
+    painter.begin(&layer);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    painter.drawPixmap(0, 0, base);
+    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    painter.setRenderHint(QPainter::Antialiasing);
+}
+
 void Chartview::buildUnselectedLayer(int selection)
 {
     if (gridLayer.isNull()) {
-        unselectedLayer = QPixmap();
         unselectedLayerHandle = staleLayer;
         return;
     }
-    unselectedLayer = gridLayer;
-    QPainter painter(&unselectedLayer);
-    painter.setRenderHint(QPainter::Antialiasing);
+    QPainter painter;
+    beginLayer(painter, unselectedLayer, gridLayer);
     const int bands = bandsInUse();
     for (int band = 0; band < bands; ++band) {
         if (band == selection)
@@ -822,18 +672,22 @@ void Chartview::rebuildLayers()
     redrawSelection();
 }
 
+void Chartview::applyFilterTypes()
+{
+    setFilterSections(curveParams.hpfType, 0);
+    setFilterSections(curveParams.lpfType, 1);
+}
+
 void Chartview::redrawAll()
 {
     if (!active)
         return;
-    setFilterSections(curveParams.hpfType, 0);
-    setFilterSections(curveParams.lpfType, 1);
+    applyFilterTypes();
     if (gridLayer.isNull())
         return;
-    frameLayer = gridLayer;
+    QPainter painter;
+    beginLayer(painter, frameLayer, gridLayer);
     if (curveParams.count != -1) {
-        QPainter painter(&frameLayer);
-        painter.setRenderHint(QPainter::Antialiasing);
         const int bands = bandsInUse();
         for (int band = 0; band < bands; ++band) {
             buildBandCurve(band);
@@ -848,6 +702,7 @@ void Chartview::redrawAll()
         if (bypass)
             drawBypassText(&painter);
     }
+    painter.end();
     update();
 }
 
@@ -855,17 +710,17 @@ void Chartview::redrawSelection()
 {
     if (!active || gridLayer.isNull())
         return;
+    QPainter painter;
     if (curveParams.count == -1) {
-        frameLayer = gridLayer;
+        beginLayer(painter, frameLayer, gridLayer);
+        painter.end();
         update();
         return;
     }
     const int selection = ownSelection();
     if (unselectedLayerHandle != selection)
         buildUnselectedLayer(selection);
-    frameLayer = unselectedLayer;
-    QPainter painter(&frameLayer);
-    painter.setRenderHint(QPainter::Antialiasing);
+    beginLayer(painter, frameLayer, unselectedLayer);
     const bool bandSelected = isOwnBand(selection);
     if (bandSelected) {
         buildBandCurve(selection);
@@ -910,9 +765,9 @@ void Chartview::setParams(EqCurveParams p)
         if (!(hz >= bandFreqMin))
             hz = float(bandFreqMin);
     }
-    // Band areas and hit overlaps of the old parameters no longer apply.
+    // The band areas of the old parameters no longer apply. The hit cycle
+    // stays: a click on the same spot still takes the next handle there.
     unselectedLayerHandle = staleLayer;
-    hitList.clear();
     redrawAll();
 }
 
@@ -1152,9 +1007,14 @@ void Chartview::resizeEvent(QResizeEvent *event)
     widgetHeight = event->size().height();
     unselectedLayerHandle = staleLayer;
     updateLayout();
-    redrawAll();
-    if (::selectedHandle != noHandle)
-        setSelected(::selectedHandle);
+    // Drawn once: with a selection the layers are rebuilt as selecting it
+    // again would, which replaces the whole frame; without, the whole frame.
+    if (active && ownSelection() != noHandle) {
+        applyFilterTypes();
+        rebuildLayers();
+    } else {
+        redrawAll();
+    }
     emit sizeChange();
 }
 
@@ -1282,6 +1142,10 @@ void Chartview::dragBand(int band, QPoint pos)
 void Chartview::dragMarker(int selection, QPoint pos)
 {
     const int which = selection == lowPassHandle ? 1 : 0;
+    // Markers on one frequency stay together past the left edge: neither
+    // moves to 20 Hz.
+    if (pos.x() <= plotX && curveParams.hpfFreq == curveParams.lpfFreq)
+        return;
     float &current = which == 0 ? curveParams.hpfFreq : curveParams.lpfFreq;
     const bool pastEdge = pos.x() <= plotX || pos.x() >= plotX + plotWidth;
     double hz;
@@ -1333,10 +1197,16 @@ void Chartview::dragQ(int band, QPoint pos)
 void Chartview::wheelEvent(QWheelEvent *event)
 {
     const int band = ownSelection();
-    const QPoint angle = event->angleDelta();
-    const int delta = angle.y() != 0 ? angle.y() : angle.x();
-    // Touchpads send zero-delta events at the start and end of a scroll.
-    if (!isOwnBand(band) || delta == 0) {
+    // With no band to step the chart still keeps the wheel: in a scroll area
+    // the page must not move under the pointer.
+    if (!isOwnBand(band)) {
+        event->accept();
+        return;
+    }
+    // Only a vertical turn steps the gain. A horizontal touchpad swipe, and a
+    // touchpad at the start and end of a scroll, bring none.
+    const int delta = event->angleDelta().y();
+    if (delta == 0) {
         event->ignore();
         return;
     }

@@ -2,11 +2,13 @@
 #define CHARTVIEW_H
 
 #include "widgets/eqcurveparams.h"
+#include "widgets/eqresponse.h"
 #include "widgets/geqparam.h"
 
 #include <QColor>
 #include <QFont>
 #include <QList>
+#include <QPainterPath>
 #include <QPixmap>
 #include <QPointF>
 #include <QRectF>
@@ -100,15 +102,8 @@ public:
     // The finished frame that painting copies.
     const QPixmap &frame() const;
 
-    // Responses in dB. A = 10^(gain / 40).
-    static float peakingDb(float f, float f0, float Q, float A);
-    static float lowShelfDb(float f, float f0, float Q, float A);
-    static float highShelfDb(float f, float f0, float Q, float A);
-    static float highPassDb(float f, float fc, float Q);
-    static float lowPassDb(float f, float fc, float Q);
+    // Both filter sides at f in dB, as the summed curve includes them.
     float filterSectionsDb(float f) const;
-    static float bandCurveFreq(int i);
-    static float totalCurveFreq(int i);
 
     // Written directly by the channel strip.
     bool frequencyLocked = false;            // graphic equaliser: drags change gain only
@@ -143,9 +138,6 @@ private:
     int bandsInUse() const;
     bool isOwnBand(int handle) const;
     int ownSelection() const;
-    float bandAmplitude(int band) const;
-    double bandPower(int band, float f, float A) const;
-    double filterSectionsPower(float f) const;
     void updateSampleX();
     void updateFonts();
     void drawCurveSegment(QPainter *painter);
@@ -158,7 +150,9 @@ private:
     void drawBypassText(QPainter *painter);
     void drawBandHandle(QPainter *painter, int band, bool selected, int ringWidth);
     void drawFilterMarker(QPainter *painter, int which, bool selected, int ringWidth);
+    void beginLayer(QPainter &painter, QPixmap &layer, const QPixmap &base);
     void buildUnselectedLayer(int selection);
+    void applyFilterTypes();
     void rebuildLayers();
     void redrawAll();
     void redrawSelection();
@@ -196,8 +190,10 @@ private:
     QPointF infoPos;
     float highPassSectionQ[4] = {};
     float lowPassSectionQ[4] = {};
-    QList<QPointF> totalCurve;
-    QList<QPointF> bandCurve;
+    EqResponse response;
+    QVector<QPointF> totalCurve;
+    QVector<QPointF> bandCurve;
+    QPainterPath bandArea;          // kept so that its memory is reused
     QVector<QPointF> curveSegment;
     QVector<QPointF> strokedSegment;
     QVector<float> totalSampleX;   // x of each sampling frequency in the current layout
