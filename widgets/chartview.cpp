@@ -45,6 +45,14 @@ QPen chartPen(const QColor &color, qreal width)
     return QPen(QBrush(color, Qt::SolidPattern), width, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin);
 }
 
+// One brush object for every band area: the paint engine prepares a pattern
+// brush again only when it is handed a different one.
+const QBrush &bandAreaBrush()
+{
+    static const QBrush brush(bandCurveColor, Qt::Dense3Pattern);
+    return brush;
+}
+
 QFont chartFont(int weight)
 {
     QFont font(QStringLiteral("Norasi"));
@@ -528,7 +536,7 @@ void Chartview::drawBandCurve(QPainter *painter)
         return;
     if (last.y() != zeroDbY)
         path.lineTo(plotRightEdge, zeroDbY);
-    painter->fillPath(path, QBrush(bandCurveColor, Qt::Dense3Pattern));
+    painter->fillPath(path, bandAreaBrush());
 }
 
 void Chartview::drawBandHandle(QPainter *painter, int band, bool selected, int ringWidth)

@@ -96,6 +96,16 @@ double filterSectionsPower(const EqCurveParams &p, const float *highPassQ, const
     return power;
 }
 
+// The sampling frequencies never change; they are worked out once.
+template <int Count>
+std::array<float, Count> sampleTable(float (*freqOfStep)(int), int firstStep)
+{
+    std::array<float, Count> freqs{};
+    for (int k = 0; k < Count; ++k)
+        freqs[k] = freqOfStep(firstStep + k);
+    return freqs;
+}
+
 } // namespace
 
 float EqResponse::peakingDb(float f, float f0, float Q, float A)
@@ -150,23 +160,13 @@ float EqResponse::bandCurveFreq(int i)
 
 const std::array<float, EqResponse::totalSampleCount> &EqResponse::totalSampleFreqs()
 {
-    static const std::array<float, totalSampleCount> table = [] {
-        std::array<float, totalSampleCount> freqs{};
-        for (int k = 0; k < totalSampleCount; ++k)
-            freqs[k] = totalCurveFreq(firstTotalStep + k);
-        return freqs;
-    }();
+    static const auto table = sampleTable<totalSampleCount>(totalCurveFreq, firstTotalStep);
     return table;
 }
 
 const std::array<float, EqResponse::bandSampleCount> &EqResponse::bandSampleFreqs()
 {
-    static const std::array<float, bandSampleCount> table = [] {
-        std::array<float, bandSampleCount> freqs{};
-        for (int k = 0; k < bandSampleCount; ++k)
-            freqs[k] = bandCurveFreq(firstBandStep + k);
-        return freqs;
-    }();
+    static const auto table = sampleTable<bandSampleCount>(bandCurveFreq, firstBandStep);
     return table;
 }
 
