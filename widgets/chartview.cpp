@@ -4,6 +4,7 @@
 #include "widgets/eqresponse.h"
 
 #include <QFont>
+#include <QLine>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -17,6 +18,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 const QColor totalCurveColor(0, 255, 0, 255);
 const QColor bandCurveColor(255, 0, 0, 80);
@@ -310,20 +312,33 @@ void Chartview::drawGrid()
     const int left = cutToInt(plotX);
     const int right = plotRightEdge;
 
+    // Lines go out in runs of one pen, in their order: one call per run costs
+    // far less than one per line. The labels lie left of the plot, clear of
+    // every line, so they can go first.
+    QVarLengthArray<QLine, 16> rows;
+    bool rowsSolid = false;
+    const auto drawRows = [&] {
+        painter.setPen(rowsSolid ? borderPen : gridPen);
+        painter.drawLines(rows.constData(), rows.size());
+        rows.clear();
+    };
+    painter.setPen(labelPen);
     offset = 0;
     for (int db = axisTopDb; db >= axisBottomDb; db -= chartGridStepDb) {
         const float y = plotY + offset;
         if (db % chartLabelStepDb == 0) {
-            painter.setPen(labelPen);
             painter.drawText(QRectF(plotX - labelBoxWidth, y - labelFontPt, labelBoxWidth, 2 * labelFontPt),
                              Qt::AlignHCenter | Qt::AlignTop, QString::number(db));
         }
         const bool solid = db == 0 || db == axisTopDb || db == axisBottomDb;
-        painter.setPen(solid ? borderPen : gridPen);
-        painter.drawLine(left, cutToInt(y), right, cutToInt(y));
+        if (!rows.isEmpty() && solid != rowsSolid)
+            drawRows();
+        rowsSolid = solid;
+        rows.append(QLine(left, cutToInt(y), right, cutToInt(y)));
         if (db - chartGridStepDb >= axisBottomDb)
             offset += lineStep;
     }
+    drawRows();
 
     const int bottom = plotBottomEdge;
     const int labelBaseline = cutToInt(plotY + offset + 2 * labelFontPt + 2);
@@ -332,11 +347,13 @@ void Chartview::drawGrid()
     painter.setPen(borderPen);
     painter.drawLine(left, cutToInt(plotY), left, bottom);
 
-    painter.setPen(gridPen);
+    QVarLengthArray<QLine, std::size(gridLineFreqs)> columns;
     for (int hz : gridLineFreqs) {
         const int x = left + cutToInt((std::log(double(hz)) - ln20) * pxPerLogHz);
-        painter.drawLine(x, cutToInt(plotY), x, bottom);
+        columns.append(QLine(x, cutToInt(plotY), x, bottom));
     }
+    painter.setPen(gridPen);
+    painter.drawLines(columns.constData(), columns.size());
     painter.setPen(borderPen);
     painter.drawLine(right, cutToInt(plotY), right, bottom);
 
@@ -536,7 +553,33 @@ void Chartview::drawBandCurve(QPainter *painter)
         return;
     if (last.y() != zeroDbY)
         path.lineTo(plotRightEdge, zeroDbY);
-    painter->fillPath(path, bandAreaBrush());
+    painter->fillPath(outlineFromFarthest(path), bandAreaBrush());
+}
+
+// The same closed outline, started at its point farthest from the 0 dB line.
+// The rasteriser adds up each edge on its own, so the pixels do not change;
+// but it files the cells of a long run along one pixel row one after another,
+// which costs it more the longer the run is, and starting at the peak cuts the
+// runs beside the peak in two.
+const QPainterPath &Chartview::outlineFromFarthest(const QPainterPath &path)
+{
+    const int count = path.elementCount();
+    int start = 0;
+    double farthest = -1;
+    for (int i = 0; i < count; ++i) {
+        const double distance = std::abs(path.elementAt(i).y - zeroDbY);
+        if (distance > farthest) {
+            farthest = distance;
+            start = i;
+        }
+    }
+    if (start == 0)
+        return path;
+    rotatedArea.clear();
+    rotatedArea.moveTo(path.elementAt(start));
+    for (int i = 1; i <= count; ++i)
+        rotatedArea.lineTo(path.elementAt((start + i) % count));
+    return rotatedArea;
 }
 
 void Chartview::drawBandHandle(QPainter *painter, int band, bool selected, int ringWidth)

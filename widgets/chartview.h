@@ -146,6 +146,7 @@ private:
     void buildTotalCurve();
     void drawTotalCurve(QPainter *painter);
     void drawBandCurve(QPainter *painter);
+    const QPainterPath &outlineFromFarthest(const QPainterPath &path);
     void drawInfoText(QPainter *painter);
     void drawBypassText(QPainter *painter);
     void drawBandHandle(QPainter *painter, int band, bool selected, int ringWidth);
@@ -193,7 +194,8 @@ private:
     EqResponse response;
     QVector<QPointF> totalCurve;
     QVector<QPointF> bandCurve;
-    QPainterPath bandArea;          // kept so that its memory is reused
+    QPainterPath bandArea;          // kept so that their memory is reused
+    QPainterPath rotatedArea;
     QVector<QPointF> curveSegment;
     QVector<QPointF> strokedSegment;
     QVector<float> totalSampleX;   // x of each sampling frequency in the current layout
