@@ -2,12 +2,13 @@
 // chart of this look can avoid (background, grid lines, labels and eleven
 // antialiased polylines across the plot, into a pixmap that already exists).
 // The four measurements take turns, so that a busy machine slows all of them
-// alike; medians of many single runs are printed, with their ratio to the floor.
+// alike, and each is timed in the processor time of this thread, which time
+// spent waiting for a processor does not inflate; medians of many single runs
+// are printed, with their ratio to the floor.
 
 #include "widgets/chartview.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPixmap>
@@ -18,13 +19,21 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <ctime>
 #include <functional>
 #include <vector>
 
 namespace {
 
 constexpr int warmUpRounds = 20;
-constexpr int rounds = 400;
+constexpr int rounds = 1000;
+
+qint64 threadTimeNs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
 
 double medianMs(std::vector<qint64> samples)
 {
@@ -163,12 +172,11 @@ int main(int argc, char *argv[])
          {}},
     };
 
-    QElapsedTimer timer;
     for (int round = 0; round < warmUpRounds + rounds; ++round) {
         for (Measure &measure : measures) {
-            timer.start();
+            const qint64 start = threadTimeNs();
             measure.run();
-            const qint64 ns = timer.nsecsElapsed();
+            const qint64 ns = threadTimeNs() - start;
             if (round >= warmUpRounds)
                 measure.samples.push_back(ns);
         }
