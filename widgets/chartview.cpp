@@ -12,6 +12,7 @@
 #include <QPen>
 #include <QRadialGradient>
 #include <QResizeEvent>
+#include <QTextLayout>
 #include <QTime>
 #include <QVarLengthArray>
 #include <QWheelEvent>
@@ -154,6 +155,8 @@ Chartview::Chartview(QWidget *parent)
     setHighPassEnabled(true);
     setLowPassEnabled(true);
 }
+
+Chartview::~Chartview() = default;
 
 void Chartview::initBandPalette()
 {
@@ -599,7 +602,31 @@ void Chartview::drawBandHandle(QPainter *painter, int band, bool selected, int r
     painter->setBrush(bandPalette[band]);
     painter->drawEllipse(disc);
     painter->setFont(labelFont);
-    painter->drawText(disc, Qt::AlignHCenter | Qt::AlignVCenter, QString::number(band + 1));
+    drawHandleNumber(painter, disc, band);
+}
+
+// Draws the band number centred in box, as drawText(box, Qt::AlignHCenter |
+// Qt::AlignVCenter, number) places it, from a layout made once per band: the
+// handles are drawn again on every drag step, and laying the text out costs
+// several times more than drawing it.
+void Chartview::drawHandleNumber(QPainter *painter, const QRectF &box, int band)
+{
+    std::unique_ptr<QTextLayout> &layout = handleNumbers[band];
+    if (!layout) {
+        layout = std::make_unique<QTextLayout>(QString::number(band + 1), labelFont);
+        QTextOption option;
+        option.setFlags(QTextOption::IncludeTrailingSpaces);
+        layout->setTextOption(option);
+        layout->setCacheEnabled(true);
+        layout->beginLayout();
+        QTextLine line = layout->createLine();
+        line.setLineWidth(0x01000000);   // no wrapping
+        line.setPosition(QPointF(0, 0));
+        layout->endLayout();
+    }
+    const QTextLine line = layout->lineAt(0);
+    line.draw(painter, QPointF(box.x() + (box.width() - line.horizontalAdvance()) / 2,
+                               box.y() + (box.height() - line.height()) / 2));
 }
 
 void Chartview::drawFilterMarker(QPainter *painter, int which, bool selected, int ringWidth)

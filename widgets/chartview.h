@@ -15,7 +15,10 @@
 #include <QVector>
 #include <QWidget>
 
+#include <memory>
+
 class QPainter;
+class QTextLayout;
 class QTime;
 
 // Shared by every chart. chartGainMax is also the dB value of the plot's top edge.
@@ -48,6 +51,7 @@ class Chartview : public QWidget
 
 public:
     explicit Chartview(QWidget *parent = nullptr);
+    ~Chartview() override;
 
     // Setters; none of them emits a signal.
     void setParams(EqCurveParams p);
@@ -150,6 +154,7 @@ private:
     void drawInfoText(QPainter *painter);
     void drawBypassText(QPainter *painter);
     void drawBandHandle(QPainter *painter, int band, bool selected, int ringWidth);
+    void drawHandleNumber(QPainter *painter, const QRectF &box, int band);
     void drawFilterMarker(QPainter *painter, int which, bool selected, int ringWidth);
     void beginLayer(QPainter &painter, QPixmap &layer, const QPixmap &base);
     void buildUnselectedLayer(int selection);
@@ -206,6 +211,7 @@ private:
     QRectF handleRects[maxBands];
     QRectF markerRects[2];
     QColor bandPalette[maxBands];
+    std::unique_ptr<QTextLayout> handleNumbers[maxBands];
     bool active = true;
     bool bypass = false;
     bool highPassMarkerShown = true;
