@@ -156,8 +156,6 @@ Chartview::Chartview(QWidget *parent)
     setLowPassEnabled(true);
 }
 
-Chartview::~Chartview() = default;
-
 void Chartview::initBandPalette()
 {
     static const int rgb[31][3] = {
@@ -276,8 +274,12 @@ int Chartview::bandType(int index) const
 
 void Chartview::updateFonts()
 {
-    labelFont = chartFont(QFont::Normal);
-    labelFont.setPointSize(labelFontPt);
+    QFont font = chartFont(QFont::Normal);
+    font.setPointSize(labelFontPt);
+    if (font != labelFont) {
+        labelFont = font;
+        labelLayouts.clear();
+    }
     infoFont = chartFont(QFont::Normal);
     const int infoPixels = cutToInt(3 * pxPerDb);
     if (infoPixels > 0)
@@ -330,8 +332,8 @@ void Chartview::drawGrid()
     for (int db = axisTopDb; db >= axisBottomDb; db -= chartGridStepDb) {
         const float y = plotY + offset;
         if (db % chartLabelStepDb == 0) {
-            painter.drawText(QRectF(plotX - labelBoxWidth, y - labelFontPt, labelBoxWidth, 2 * labelFontPt),
-                             Qt::AlignHCenter | Qt::AlignTop, QString::number(db));
+            drawLabelInBox(&painter, QRectF(plotX - labelBoxWidth, y - labelFontPt, labelBoxWidth, 2 * labelFontPt),
+                           Qt::AlignTop, QString::number(db));
         }
         const bool solid = db == 0 || db == axisTopDb || db == axisBottomDb;
         if (!rows.isEmpty() && solid != rowsSolid)
@@ -346,7 +348,7 @@ void Chartview::drawGrid()
     const int bottom = plotBottomEdge;
     const int labelBaseline = cutToInt(plotY + offset + 2 * labelFontPt + 2);
     painter.setPen(labelPen);
-    painter.drawText(QPoint(cutToInt(plotX - 5), labelBaseline), QStringLiteral("20"));
+    drawLabelAt(&painter, QPoint(cutToInt(plotX - 5), labelBaseline), QStringLiteral("20"));
     painter.setPen(borderPen);
     painter.drawLine(left, cutToInt(plotY), left, bottom);
 
@@ -363,7 +365,7 @@ void Chartview::drawGrid()
     painter.setPen(labelPen);
     for (int hz : labelledFreqs) {
         const int lineOffset = cutToInt((std::log(double(hz)) - ln20) * pxPerLogHz);
-        painter.drawText(QPoint(cutToInt(lineOffset + plotX - labelFontPt), labelBaseline), frequencyLabel(hz));
+        drawLabelAt(&painter, QPoint(cutToInt(lineOffset + plotX - labelFontPt), labelBaseline), frequencyLabel(hz));
     }
 }
 
@@ -601,19 +603,17 @@ void Chartview::drawBandHandle(QPainter *painter, int band, bool selected, int r
     painter->setPen(chartPen(Qt::white, 1));
     painter->setBrush(bandPalette[band]);
     painter->drawEllipse(disc);
-    painter->setFont(labelFont);
-    drawHandleNumber(painter, disc, band);
+    drawLabelInBox(painter, disc, Qt::AlignVCenter, QString::number(band + 1));
 }
 
-// Draws the band number centred in box, as drawText(box, Qt::AlignHCenter |
-// Qt::AlignVCenter, number) places it, from a layout made once per band: the
-// handles are drawn again on every drag step, and laying the text out costs
-// several times more than drawing it.
-void Chartview::drawHandleNumber(QPainter *painter, const QRectF &box, int band)
+// The text as one line in the label font, laid out the first time it is
+// asked for: the grid labels and handle numbers are drawn again and again, and
+// laying text out costs several times more than drawing it.
+QTextLine Chartview::labelLine(const QString &text)
 {
-    std::unique_ptr<QTextLayout> &layout = handleNumbers[band];
+    QSharedPointer<QTextLayout> &layout = labelLayouts[text];
     if (!layout) {
-        layout = std::make_unique<QTextLayout>(QString::number(band + 1), labelFont);
+        layout.reset(new QTextLayout(text, labelFont));
         QTextOption option;
         option.setFlags(QTextOption::IncludeTrailingSpaces);
         layout->setTextOption(option);
@@ -624,9 +624,23 @@ void Chartview::drawHandleNumber(QPainter *painter, const QRectF &box, int band)
         line.setPosition(QPointF(0, 0));
         layout->endLayout();
     }
-    const QTextLine line = layout->lineAt(0);
-    line.draw(painter, QPointF(box.x() + (box.width() - line.horizontalAdvance()) / 2,
-                               box.y() + (box.height() - line.height()) / 2));
+    return layout->lineAt(0);
+}
+
+// Where drawText(box, flags, text) puts a line that fits the box, for a
+// horizontally centred text at the top or in the middle of the box.
+void Chartview::drawLabelInBox(QPainter *painter, const QRectF &box, Qt::Alignment vertical, const QString &text)
+{
+    const QTextLine line = labelLine(text);
+    const qreal y = vertical == Qt::AlignVCenter ? box.y() + (box.height() - line.height()) / 2 : box.y();
+    line.draw(painter, QPointF(box.x() + (box.width() - line.horizontalAdvance()) / 2, y));
+}
+
+// Where drawText(baseline, text) puts it.
+void Chartview::drawLabelAt(QPainter *painter, QPoint baseline, const QString &text)
+{
+    const QTextLine line = labelLine(text);
+    line.draw(painter, QPointF(baseline.x(), baseline.y() - line.ascent()));
 }
 
 void Chartview::drawFilterMarker(QPainter *painter, int which, bool selected, int ringWidth)

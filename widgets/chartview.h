@@ -7,18 +7,18 @@
 
 #include <QColor>
 #include <QFont>
+#include <QHash>
 #include <QList>
 #include <QPainterPath>
 #include <QPixmap>
 #include <QPointF>
 #include <QRectF>
 #include <QVector>
+#include <QSharedPointer>
+#include <QTextLayout>
 #include <QWidget>
 
-#include <memory>
-
 class QPainter;
-class QTextLayout;
 class QTime;
 
 // Shared by every chart. chartGainMax is also the dB value of the plot's top edge.
@@ -51,7 +51,6 @@ class Chartview : public QWidget
 
 public:
     explicit Chartview(QWidget *parent = nullptr);
-    ~Chartview() override;
 
     // Setters; none of them emits a signal.
     void setParams(EqCurveParams p);
@@ -154,7 +153,9 @@ private:
     void drawInfoText(QPainter *painter);
     void drawBypassText(QPainter *painter);
     void drawBandHandle(QPainter *painter, int band, bool selected, int ringWidth);
-    void drawHandleNumber(QPainter *painter, const QRectF &box, int band);
+    QTextLine labelLine(const QString &text);
+    void drawLabelInBox(QPainter *painter, const QRectF &box, Qt::Alignment vertical, const QString &text);
+    void drawLabelAt(QPainter *painter, QPoint baseline, const QString &text);
     void drawFilterMarker(QPainter *painter, int which, bool selected, int ringWidth);
     void beginLayer(QPainter &painter, QPixmap &layer, const QPixmap &base);
     void buildUnselectedLayer(int selection);
@@ -211,7 +212,7 @@ private:
     QRectF handleRects[maxBands];
     QRectF markerRects[2];
     QColor bandPalette[maxBands];
-    std::unique_ptr<QTextLayout> handleNumbers[maxBands];
+    QHash<QString, QSharedPointer<QTextLayout>> labelLayouts;
     bool active = true;
     bool bypass = false;
     bool highPassMarkerShown = true;
