@@ -13,9 +13,9 @@
 #include <QPixmap>
 #include <QPointF>
 #include <QRectF>
-#include <QVector>
 #include <QSharedPointer>
 #include <QTextLayout>
+#include <QVector>
 #include <QWidget>
 
 class QPainter;
