@@ -26,6 +26,8 @@ private slots:
     void resetBandFreqs_data();
     void resetBandFreqs();
     void resetOfCurrentChannel();
+    void resetOfNoChannelChangesNothing_data();
+    void resetOfNoChannelChangesNothing();
 
     void startupImageLayout();
     void imageEncodings_data();
@@ -169,6 +171,29 @@ void TestStore::resetOfCurrentChannel()
     QCOMPARE(channelRecords[1].gain[0], 0.0f);
     QCOMPARE(channelRecords[0].gain[0], 6.0f);
     currentChannel = 0;
+}
+
+void TestStore::resetOfNoChannelChangesNothing_data()
+{
+    QTest::addColumn<int>("channel");
+    QTest::addColumn<int>("current");
+    QTest::newRow("channel 5") << 5 << 0;
+    QTest::newRow("channel -2") << -2 << 0;
+    QTest::newRow("current channel -3") << -1 << -3;
+    QTest::newRow("current channel 5") << -1 << 5;
+}
+
+void TestStore::resetOfNoChannelChangesNothing()
+{
+    QFETCH(int, channel);
+    QFETCH(int, current);
+    for (EqChannelData &record : channelRecords)
+        record.gain[0] = 6;
+    const QByteArray before(reinterpret_cast<const char *>(channelRecords), sizeof channelRecords);
+    currentChannel = current;
+    ::resetBandFreqs(channel);
+    currentChannel = 0;
+    QCOMPARE(QByteArray(reinterpret_cast<const char *>(channelRecords), sizeof channelRecords), before);
 }
 
 void TestStore::startupImageLayout()
