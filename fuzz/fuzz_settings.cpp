@@ -1,6 +1,6 @@
 // The settings file: any text as the INI file, the language read with
 // readConfig, written back with writeConfig and read again; then a value of
-// the input's own written and read back. Every call opens the file afresh, as
+// the input's own and a language number. Every call opens the file afresh, as
 // the panel does.
 
 #include "fuzzsupport.h"
@@ -15,6 +15,12 @@ namespace {
 
 QTemporaryDir *folder = nullptr;
 int inputNumber = 0;
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(none)");
+}
 
 } // namespace
 
@@ -40,17 +46,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     file.write(text.data(), static_cast<qint64>(text.size()));
     file.close();
 
+    // Reading never fails; a write either lands and reads back or is refused
+    // and leaves the file as it was.
     QString language = QStringLiteral("stale");
     require(readConfig(path, languageKey, &language), "reading a named key succeeds");
-    require(writeConfig(path, languageKey, language), "writing a named key succeeds");
-    QString again = QStringLiteral("stale");
-    require(readConfig(path, languageKey, &again), "reading a named key succeeds");
-    require(again == language, "the language written back reads the same");
+    for (const QString &value : {language, ownValue, QStringLiteral("1")}) {
+        const QByteArray before = fileBytes(path);
+        QString again = QStringLiteral("stale");
+        if (writeConfig(path, languageKey, value)) {
+            require(readConfig(path, languageKey, &again), "reading a named key succeeds");
+            require(again == value, "a written value reads back");
+        } else {
+            require(fileBytes(path) == before, "a refused write leaves the file as it was");
+        }
+    }
 
-    require(writeConfig(path, languageKey, ownValue), "writing a named key succeeds");
-    require(readConfig(path, languageKey, &again), "reading a named key succeeds");
-    require(again == ownValue, "a written value reads back");
-
+    // The panel's own case: a language number into a new file.
+    QFile::remove(path);
+    require(writeConfig(path, languageKey, QStringLiteral("0")), "a new file takes the language");
+    QString fresh;
+    require(readConfig(path, languageKey, &fresh) && fresh == QStringLiteral("0"), "and gives it back");
     QFile::remove(path);
     return 0;
 }

@@ -43,6 +43,8 @@ private slots:
     void loadRefusesWrongSize();
 
     void settingsFile();
+    void settingsFileWithEncodedObjects_data();
+    void settingsFileWithEncodedObjects();
     void mapConnectorMapsIndex();
 };
 
@@ -430,6 +432,50 @@ void TestStore::settingsFile()
     QVERIFY(!readConfig(file, QString(), &value));
     QVERIFY(!writeConfig(QString(), languageKey, "1"));
     QVERIFY(!writeConfig(file, QString(), "1"));
+}
+
+void TestStore::settingsFileWithEncodedObjects_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<bool>("writable");
+    QTest::newRow("plain") << QByteArray("[config]\nlanguage=1\n[other]\nname=a, b\n") << "1" << true;
+    QTest::newRow("escaped non-ASCII text") << QByteArray("[config]\nlanguage=1\nname=\\x4e2d\n") << "1" << true;
+    // A polygon whose point count is as large as the bytes can say.
+    QTest::newRow("encoded object in another group")
+        << QByteArray("[config]\nlanguage=1\n[x]\nv=@Variant(\\0\\0\\0G\\xff\\xff\\xff\\xf0)\n") << "" << false;
+    QTest::newRow("encoded object after a NUL byte")
+        << QByteArray("[config]\nlanguage=1\nn=\0\nv=@Variant(\\0\\0\\0G\\xff\\xff\\xff\\xf0)\n", 60) << "" << false;
+    QTest::newRow("@ as a hex escape") << QByteArray("[config]\nlanguage=1\nv=\\x0040Variant(x)\n") << "" << false;
+    QTest::newRow("@ as an octal escape") << QByteArray("[config]\nlanguage=\\100Variant(x)\n") << "" << false;
+}
+
+void TestStore::settingsFileWithEncodedObjects()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(QString, language);
+    QFETCH(bool, writable);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("user.ini");
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(text);
+    file.close();
+
+    QString value = "stale";
+    QVERIFY(readConfig(path, languageKey, &value));
+    QCOMPARE(value, language);
+    QCOMPARE(writeConfig(path, languageKey, "0"), writable);
+    QVERIFY(readConfig(path, languageKey, &value));
+    QCOMPARE(value, writable ? QString("0") : QString());
+    if (!writable) {
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), text);
+    }
+    // Values the toolkit would not keep as they stand are refused.
+    QVERIFY(!writeConfig(dir.filePath("new.ini"), languageKey, "@1"));
+    QVERIFY(!writeConfig(dir.filePath("new.ini"), languageKey, "1\\"));
+    QVERIFY(!QFile::exists(dir.filePath("new.ini")));
 }
 
 void TestStore::mapConnectorMapsIndex()
