@@ -5,6 +5,7 @@
 #include "data/protocol.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 
 namespace {
@@ -181,6 +182,20 @@ bool writeDataFile(const QString &fileName, const QByteArray &image, QString *er
 
 bool readDataFile(const QString &fileName, QByteArray *image, QString *error)
 {
+    // Judged before opening: opening a named pipe or a device can block, and
+    // reading one can go on for ever.
+    const QFileInfo info(fileName);
+    if (!info.isFile() || info.size() != Protocol::imageSize) {
+        if (error) {
+            if (!info.exists())
+                *error = QStringLiteral("no such file");
+            else if (!info.isFile())
+                *error = QStringLiteral("not a regular file");
+            else
+                *error = QStringLiteral("the file holds %1 bytes, not %2").arg(info.size()).arg(Protocol::imageSize);
+        }
+        return false;
+    }
     QScopedPointer<QFileDevice> file(openDataFile(fileName, false));
     QString reason;
     if (!file->isOpen())

@@ -1,0 +1,25 @@
+#ifndef COMMANDPAIR_H
+#define COMMANDPAIR_H
+
+// One setting command as the pages send it: the acknowledgement the link waits
+// for and the frame it writes. Every setting acknowledges with 35 82 group
+// parameter (flag type FlagParam), the word and effect-mode frames too, so the
+// link never queues a pair without a pattern to wait for.
+
+#include "data/protocol.h"
+
+#include <QByteArray>
+
+struct CommandPair {
+    QByteArray flag;
+    QByteArray frame;
+
+    // A one-byte setting (the value's low byte).
+    static CommandPair byteSetting(CommandAddress address, int value);
+    // A two-byte setting, high byte first.
+    static CommandPair wordSetting(CommandAddress address, int value);
+    // The effect mode (Protocol::effectModeEcho or effectModeReverb).
+    static CommandPair effectMode(int mode);
+};
+
+#endif // COMMANDPAIR_H

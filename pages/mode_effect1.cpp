@@ -1,0 +1,63 @@
+#include "pages/mode_effect1.h"
+
+#include "connect/communicationthread.h"
+#include "data/alldata.h"
+#include "pages/commandpair.h"
+#include "ui_mode_effect1.h"
+
+#include <QSignalMapper>
+
+namespace {
+
+using Rows = EchoSettingRows;
+
+// How each row's value label reads, by row index.
+const QVector<Rows::Text> rowTexts = {
+    Rows::Plain, Rows::DelayTable, Rows::Plain, Rows::Plain,
+    Rows::Plain, Rows::Plain, Rows::Plain, Rows::TripleMs};
+
+} // namespace
+
+mode_effect1::mode_effect1(QWidget *parent)
+    : QWidget(parent),
+      ui(new Ui::mode_effect1),
+      mapper(nullptr),
+      rows(echoEchoParams, CmdEchoEchoParam, rowTexts),
+      refreshing(false)
+{
+    ui->setupUi(this);
+    rows.attach(this);
+    mapper = new QSignalMapper(this);
+    rows.wire(mapper);
+    connect(mapper, SIGNAL(mapped(int)), this, SLOT(Slider_slot(int)));
+    connect(this, SIGNAL(CommunicationWrite(QByteArray,QByteArray)),
+            CommunicationThread::getInstance(), SLOT(Write(QByteArray,QByteArray)));
+    refreshing = false;
+}
+
+mode_effect1::~mode_effect1()
+{
+    delete ui;
+}
+
+void mode_effect1::Slider_slot(int num)
+{
+    const CommandPair command = rows.apply(num);
+    if (!refreshing)
+        emit CommunicationWrite(command.flag, command.frame);
+}
+
+void mode_effect1::refresh()
+{
+    refreshing = true;
+    rows.showStored();
+    refreshing = false;
+}
+
+HSlider *mode_effect1::getSlider(int index) const { return rows.slider(index); }
+
+QLabel *mode_effect1::getValueLabel(int index) const { return rows.valueLabel(index); }
+
+void mode_effect1::lockSliders() { rows.lock(); }
+
+int mode_effect1::delayToMs(int index) { return EchoSettingRows::delayToMs(index); }

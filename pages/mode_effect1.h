@@ -1,0 +1,47 @@
+#ifndef MODE_EFFECT1_H
+#define MODE_EFFECT1_H
+
+// Sub-page of the effect page for "Echo + Echo" (effect mode 0): eight settings, one slider
+// and value label each, kept in echoEchoParams. A slider change is stored and sent
+// at once unless the sub-page is refreshing.
+
+#include "pages/echosettingrows.h"
+
+#include <QWidget>
+
+class HSlider;
+class QLabel;
+class QSignalMapper;
+
+namespace Ui {
+class mode_effect1;
+}
+
+class mode_effect1 : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit mode_effect1(QWidget *parent = nullptr);
+    ~mode_effect1() override;
+
+    void refresh();
+    HSlider *getSlider(int index) const;
+    QLabel *getValueLabel(int index) const;
+    void lockSliders();
+    static int delayToMs(int index);
+
+signals:
+    void CommunicationWrite(QByteArray flag, QByteArray data);
+
+private slots:
+    void Slider_slot(int num);
+
+private:
+    Ui::mode_effect1 *ui;
+    QSignalMapper *mapper;
+    EchoSettingRows rows;
+    bool refreshing;
+};
+
+#endif // MODE_EFFECT1_H

@@ -1,0 +1,64 @@
+#include "pages/mode_effect2.h"
+
+#include "connect/communicationthread.h"
+#include "data/alldata.h"
+#include "pages/commandpair.h"
+#include "ui_mode_effect2.h"
+
+#include <QSignalMapper>
+
+namespace {
+
+using Rows = EchoSettingRows;
+
+// How each row's value label reads, by row index.
+const QVector<Rows::Text> rowTexts = {
+    Rows::Plain, Rows::DelayTable, Rows::Plain, Rows::Plain,
+    Rows::Tenths, Rows::Tenths, Rows::Tenths, Rows::Ms,
+    Rows::Plain, Rows::Plain};
+
+} // namespace
+
+mode_effect2::mode_effect2(QWidget *parent)
+    : QWidget(parent),
+      ui(new Ui::mode_effect2),
+      mapper(nullptr),
+      rows(echoRevParams, CmdEchoRevParam, rowTexts),
+      refreshing(false)
+{
+    ui->setupUi(this);
+    rows.attach(this);
+    mapper = new QSignalMapper(this);
+    rows.wire(mapper);
+    connect(mapper, SIGNAL(mapped(int)), this, SLOT(Slider_slot(int)));
+    connect(this, SIGNAL(CommunicationWrite(QByteArray,QByteArray)),
+            CommunicationThread::getInstance(), SLOT(Write(QByteArray,QByteArray)));
+    refreshing = false;
+}
+
+mode_effect2::~mode_effect2()
+{
+    delete ui;
+}
+
+void mode_effect2::Slider_slot(int num)
+{
+    const CommandPair command = rows.apply(num);
+    if (!refreshing)
+        emit CommunicationWrite(command.flag, command.frame);
+}
+
+void mode_effect2::refresh()
+{
+    refreshing = true;
+    rows.showStored();
+    refreshing = false;
+}
+
+HSlider *mode_effect2::getSlider(int index) const { return rows.slider(index); }
+
+QLabel *mode_effect2::getValueLabel(int index) const { return rows.valueLabel(index); }
+
+void mode_effect2::lockSliders() { rows.lock(); }
+
+int mode_effect2::delayToMs(int index) { return EchoSettingRows::delayToMs(index); }

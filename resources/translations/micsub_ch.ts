@@ -1,0 +1,45 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="zh_CN">
+<context>
+    <name>Microphone</name>
+    <message>
+        <source>话筒低切：</source>
+        <translation>话筒低切：</translation>
+    </message>
+    <message>
+        <source>话筒反馈：</source>
+        <translation>话筒反馈：</translation>
+    </message>
+</context>
+<context>
+    <name>SubwooferOut</name>
+    <message>
+        <source>超低低切：</source>
+        <translation>超低低切：</translation>
+    </message>
+    <message>
+        <source>超低高切：</source>
+        <translation>超低高切：</translation>
+    </message>
+</context>
+<context>
+    <name>QLabel</name>
+    <message>
+        <source>话筒低切：</source>
+        <translation>话筒低切：</translation>
+    </message>
+    <message>
+        <source>话筒反馈：</source>
+        <translation>话筒反馈：</translation>
+    </message>
+    <message>
+        <source>超低低切：</source>
+        <translation>超低低切：</translation>
+    </message>
+    <message>
+        <source>超低高切：</source>
+        <translation>超低高切：</translation>
+    </message>
+</context>
+</TS>

@@ -1,0 +1,93 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="zh_CN">
+<context>
+    <name>Effect</name>
+    <message>
+        <source>混响低切：</source>
+        <translation>混响低切：</translation>
+    </message>
+    <message>
+        <source>混响高切：</source>
+        <translation>混响高切：</translation>
+    </message>
+    <message>
+        <source>回声低切：</source>
+        <translation>回声低切：</translation>
+    </message>
+    <message>
+        <source>回声高切：</source>
+        <translation>回声高切：</translation>
+    </message>
+    <message>
+        <source>效果模式：</source>
+        <translation>效果模式：</translation>
+    </message>
+</context>
+<context>
+    <name>Music</name>
+    <message>
+        <source>音乐变调：</source>
+        <translation>音乐变调：</translation>
+    </message>
+    <message>
+        <source>音乐输入：</source>
+        <translation>音乐输入：</translation>
+    </message>
+    <message>
+        <source>数字</source>
+        <translation>数字</translation>
+    </message>
+    <message>
+        <source>模拟</source>
+        <translation>模拟</translation>
+    </message>
+</context>
+<context>
+    <name>QLabel</name>
+    <message>
+        <source>数字</source>
+        <translation>数字</translation>
+    </message>
+    <message>
+        <source>模拟</source>
+        <translation>模拟</translation>
+    </message>
+    <message>
+        <source>音乐变调：</source>
+        <translation>音乐变调：</translation>
+    </message>
+    <message>
+        <source>音乐输入：</source>
+        <translation>音乐输入：</translation>
+    </message>
+    <message>
+        <source>光纤</source>
+        <translation>光纤</translation>
+    </message>
+    <message>
+        <source>蓝牙</source>
+        <translation>蓝牙</translation>
+    </message>
+    <message>
+        <source>混响低切：</source>
+        <translation>混响低切：</translation>
+    </message>
+    <message>
+        <source>混响高切：</source>
+        <translation>混响高切：</translation>
+    </message>
+    <message>
+        <source>回声低切：</source>
+        <translation>回声低切：</translation>
+    </message>
+    <message>
+        <source>回声高切：</source>
+        <translation>回声高切：</translation>
+    </message>
+    <message>
+        <source>效果模式：</source>
+        <translation>效果模式：</translation>
+    </message>
+</context>
+</TS>

@@ -1,0 +1,93 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="en_US">
+<context>
+    <name>Effect</name>
+    <message>
+        <source>混响低切：</source>
+        <translation>REV-HP:</translation>
+    </message>
+    <message>
+        <source>混响高切：</source>
+        <translation>REV-LP:</translation>
+    </message>
+    <message>
+        <source>回声低切：</source>
+        <translation>Echo-HP:</translation>
+    </message>
+    <message>
+        <source>回声高切：</source>
+        <translation>Echo-LP:</translation>
+    </message>
+    <message>
+        <source>效果模式：</source>
+        <translation>Eff-Mode: </translation>
+    </message>
+</context>
+<context>
+    <name>Music</name>
+    <message>
+        <source>音乐变调：</source>
+        <translation>Music-KEY:</translation>
+    </message>
+    <message>
+        <source>音乐输入：</source>
+        <translation>Music-Input:</translation>
+    </message>
+    <message>
+        <source>数字</source>
+        <translation>DVD</translation>
+    </message>
+    <message>
+        <source>模拟</source>
+        <translation>VOD</translation>
+    </message>
+</context>
+<context>
+    <name>QLabel</name>
+    <message>
+        <source>数字</source>
+        <translation>DVD</translation>
+    </message>
+    <message>
+        <source>模拟</source>
+        <translation>VOD</translation>
+    </message>
+    <message>
+        <source>音乐变调：</source>
+        <translation>Music-KEY:</translation>
+    </message>
+    <message>
+        <source>音乐输入：</source>
+        <translation>Music-Input:</translation>
+    </message>
+    <message>
+        <source>光纤</source>
+        <translation>Audio</translation>
+    </message>
+    <message>
+        <source>蓝牙</source>
+        <translation>BT</translation>
+    </message>
+    <message>
+        <source>混响低切：</source>
+        <translation>REV-HP:</translation>
+    </message>
+    <message>
+        <source>混响高切：</source>
+        <translation>REV-LP:</translation>
+    </message>
+    <message>
+        <source>回声低切：</source>
+        <translation>Echo-HP:</translation>
+    </message>
+    <message>
+        <source>回声高切：</source>
+        <translation>Echo-LP:</translation>
+    </message>
+    <message>
+        <source>效果模式：</source>
+        <translation>Eff-Mode: </translation>
+    </message>
+</context>
+</TS>

@@ -1,0 +1,283 @@
+// The microphone page: each control driven by key, wheel and mouse, the command
+// it sends, the value it stores and the high-pass marker it moves; refresh.
+
+#define QTEST_QPA_MOUSE_HANDLING
+#include "data/alldata.h"
+#include "data/charthelpers.h"
+#include "pages/microphone.h"
+#include "support/commandspy.h"
+#include "support/fieldinput.h"
+#include "support/wheelinput.h"
+#include "widgets/chartview.h"
+#include "widgets/hslider.h"
+#include "widgets/mylineedit.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QTranslator>
+#include <QtTest>
+
+namespace {
+
+constexpr int micChannel = 1;
+
+enum Action { Retype, Key, FocusedWheel, UnfocusedWheel, Click };
+
+// The page beside the microphone chart in an active window.
+struct PageFixture {
+    explicit PageFixture(bool withChart = true)
+    {
+        auto *layout = new QHBoxLayout(&window);
+        if (withChart) {
+            chart = new Chartview(&window);
+            chart->setMinimumSize(500, 200);
+            layout->addWidget(chart);
+            charts[micChannel] = chart;
+            pushChannelToChart(micChannel);
+        }
+        page = new Microphone(&window);
+        layout->addWidget(page);
+        window.resize(1400, 220);
+    }
+    ~PageFixture() { charts[micChannel] = nullptr; }
+
+    template <typename T> T *child(const QString &name) const { return page->findChild<T *>(name); }
+
+    QWidget window;
+    Chartview *chart = nullptr;
+    Microphone *page;
+};
+
+QStringList lowCut(const char *frame) { return {command("35 82 03 02", frame)}; }
+QStringList feedback(const char *frame) { return {command("35 82 03 03", frame)}; }
+
+} // namespace
+
+class TestMicrophone : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void controls_data();
+    void controls();
+    void refresh_data();
+    void refresh();
+    void withoutChart();
+    void markerDragGuard();
+    void retranslate_data();
+    void retranslate();
+};
+
+void TestMicrophone::initTestCase()
+{
+    // Group separators are what the locale's validator lets through.
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    initAllData();
+}
+
+void TestMicrophone::init()
+{
+    micHighPassIndex = 80;          // 100 Hz
+    micFeedbackSuppression = 1;
+    micHCurve = 0;
+}
+
+void TestMicrophone::controls_data()
+{
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<int>("action");
+    QTest::addColumn<QString>("input");     // typed text, or a key name
+    QTest::addColumn<QStringList>("sent");
+    QTest::addColumn<int>("lowCutIndex");
+    QTest::addColumn<int>("feedbackStored");
+    QTest::addColumn<QString>("boxText");
+
+    // Starts at 100 Hz (index 80) with feedback button 1 marked.
+    QTest::newRow("box 151 falls to 150") << "lineEdit_2" << int(Retype) << "151"
+        << lowCut("A5 71 38 32 36 34 04 03 02 82 87") << 130 << 1 << "150Hz";
+    QTest::newRow("box 200") << "lineEdit_2" << int(Retype) << "200"
+        << lowCut("A5 71 38 32 36 34 04 03 02 9B A0") << 155 << 1 << "200Hz";
+    QTest::newRow("box 20") << "lineEdit_2" << int(Retype) << "20"
+        << lowCut("A5 71 38 32 36 34 04 03 02 00 05") << 0 << 1 << "20Hz";
+    QTest::newRow("box with group separator") << "lineEdit_2" << int(Retype) << "0,120"
+        << lowCut("A5 71 38 32 36 34 04 03 02 64 69") << 100 << 1 << "120Hz";
+    QTest::newRow("box 10 held back") << "lineEdit_2" << int(Retype) << "10"
+        << QStringList() << 80 << 1 << "10";
+    QTest::newRow("box 250 held back") << "lineEdit_2" << int(Retype) << "250"
+        << QStringList() << 80 << 1 << "250";
+    QTest::newRow("box Up does nothing") << "lineEdit_2" << int(Key) << "Up"
+        << QStringList() << 80 << 1 << "100Hz";
+    QTest::newRow("box wheel does nothing") << "lineEdit_2" << int(FocusedWheel) << ""
+        << QStringList() << 80 << 1 << "100Hz";
+    QTest::newRow("slider Right") << "horizontalSlider_2" << int(Key) << "Right"
+        << lowCut("A5 71 38 32 36 34 04 03 02 51 56") << 81 << 1 << "101Hz";
+    QTest::newRow("slider End") << "horizontalSlider_2" << int(Key) << "End"
+        << lowCut("A5 71 38 32 36 34 04 03 02 9B A0") << 155 << 1 << "200Hz";
+    QTest::newRow("slider Home") << "horizontalSlider_2" << int(Key) << "Home"
+        << lowCut("A5 71 38 32 36 34 04 03 02 00 05") << 0 << 1 << "20Hz";
+    QTest::newRow("slider Up does not move it") << "horizontalSlider_2" << int(Key) << "Up"
+        << QStringList() << 80 << 1 << "100Hz";
+    QTest::newRow("slider wheel while focused") << "horizontalSlider_2" << int(FocusedWheel) << ""
+        << lowCut("A5 71 38 32 36 34 04 03 02 51 56") << 81 << 1 << "101Hz";
+    QTest::newRow("slider wheel without focus") << "horizontalSlider_2" << int(UnfocusedWheel) << ""
+        << QStringList() << 80 << 1 << "100Hz";
+    QTest::newRow("feedback 3") << "pushButton_input_4" << int(Click) << ""
+        << feedback("A5 71 38 32 36 34 04 03 03 03 09") << 80 << 3 << "100Hz";
+    QTest::newRow("feedback OFF") << "pushButton_input_1" << int(Click) << ""
+        << feedback("A5 71 38 32 36 34 04 03 03 00 06") << 80 << 0 << "100Hz";
+    QTest::newRow("marked button again") << "pushButton_input_2" << int(Click) << ""
+        << QStringList() << 80 << 1 << "100Hz";
+}
+
+void TestMicrophone::controls()
+{
+    QFETCH(QString, control);
+    QFETCH(int, action);
+    QFETCH(QString, input);
+    QFETCH(QStringList, sent);
+    QFETCH(int, lowCutIndex);
+    QFETCH(int, feedbackStored);
+    QFETCH(QString, boxText);
+
+    PageFixture fixture;
+    fixture.page->refresh();
+    QVERIFY(FieldInput::showActive(&fixture.window));
+    fixture.chart->setSelected(2);
+    CommandSpy spy(fixture.page);
+
+    QWidget *widget = fixture.child<QWidget>(control);
+    QVERIFY(widget);
+    switch (Action(action)) {
+    case Retype:
+        QVERIFY(FieldInput::retype(widget, input));
+        break;
+    case Key:
+        QVERIFY(FieldInput::focus(widget));
+        QTest::keyClick(widget, Qt::Key(QKeySequence::fromString(input)[0]));
+        break;
+    case FocusedWheel:
+        QVERIFY(FieldInput::focus(widget));
+        WheelInput::turnAtCentre(widget, QPoint(0, 120));
+        break;
+    case UnfocusedWheel:
+        WheelInput::turnAtCentre(widget, QPoint(0, 120));
+        break;
+    case Click:
+        QTest::mouseClick(widget, Qt::LeftButton);
+        break;
+    }
+
+    QCOMPARE(spy.commands(), sent);
+    QCOMPARE(micHighPassIndex, lowCutIndex);
+    QCOMPARE(micFeedbackSuppression, feedbackStored);
+    QCOMPARE(fixture.page->getLineEdit(1)->text(), boxText);
+    QCOMPARE(fixture.page->getSlider(1)->value(), lowCutIndex);
+    for (int i = 0; i < 4; ++i)
+        QCOMPARE(fixture.page->getInputButton(i)->styleSheet(),
+                 i == feedbackStored ? selectedButtonStyle : normalButtonStyle);
+    // A new low cut moves the marker and clears the band selected on the charts.
+    const bool moved = lowCutIndex != 80;
+    QCOMPARE(int(fixture.chart->params().hpfFreq), moved ? boxText.chopped(2).toInt() : 100);
+    QCOMPARE(fixture.chart->selectedHandle(), moved ? -1 : 2);
+}
+
+void TestMicrophone::refresh_data()
+{
+    QTest::addColumn<int>("lowCutIndex");
+    QTest::addColumn<int>("feedbackStored");
+    QTest::addColumn<int>("slider");
+    QTest::addColumn<QString>("boxText");
+    QTest::addColumn<int>("marker");
+    QTest::addColumn<int>("marked");
+
+    QTest::newRow("stored values") << 100 << 2 << 100 << "120Hz" << 120 << 2;
+    QTest::newRow("out of range") << 200 << 7 << 155 << "200Hz" << 200 << -1;
+}
+
+void TestMicrophone::refresh()
+{
+    QFETCH(int, lowCutIndex);
+    QFETCH(int, feedbackStored);
+    QFETCH(int, slider);
+    QFETCH(QString, boxText);
+    QFETCH(int, marker);
+    QFETCH(int, marked);
+
+    PageFixture fixture;
+    QVERIFY(FieldInput::showActive(&fixture.window));
+    CommandSpy spy(fixture.page);
+    micHighPassIndex = lowCutIndex;
+    micFeedbackSuppression = feedbackStored;
+    micHCurve = 3;
+    fixture.page->refresh();
+
+    QVERIFY(spy.isEmpty());
+    QCOMPARE(fixture.page->getSlider(1)->value(), slider);
+    QCOMPARE(micHighPassIndex, slider);
+    QCOMPARE(fixture.page->getLineEdit(1)->text(), boxText);
+    QCOMPARE(int(fixture.chart->params().hpfFreq), marker);
+    QCOMPARE(fixture.page->getSlider(0)->value(), 3);
+    QCOMPARE(fixture.page->getLineEdit(0)->text(), QString("3dB"));
+    QVERIFY(fixture.page->getSlider(0)->isHidden());
+    for (int i = 0; i < 4; ++i)
+        QCOMPARE(fixture.page->getInputButton(i)->styleSheet(), i == marked ? selectedButtonStyle : normalButtonStyle);
+}
+
+// Before its strip registers the chart the page still stores and sends.
+void TestMicrophone::withoutChart()
+{
+    PageFixture fixture(false);
+    fixture.page->refresh();
+    QVERIFY(FieldInput::showActive(&fixture.window));
+    CommandSpy spy(fixture.page);
+    QVERIFY(FieldInput::retype(fixture.page->getLineEdit(1), "151"));
+    QTest::keyClick(fixture.page->getSlider(1), Qt::Key_End);
+    QCOMPARE(spy.commands(), lowCut("A5 71 38 32 36 34 04 03 02 82 87") + lowCut("A5 71 38 32 36 34 04 03 02 9B A0"));
+    QCOMPARE(micHighPassIndex, 155);
+}
+
+// The strip moves the slider after a marker drag and sends on its own.
+void TestMicrophone::markerDragGuard()
+{
+    PageFixture fixture;
+    fixture.page->refresh();
+    CommandSpy spy(fixture.page);
+    fixture.page->chartUpdating = true;
+    fixture.page->getSlider(1)->setValue(20);
+    fixture.page->chartUpdating = false;
+    QVERIFY(spy.isEmpty());
+    QCOMPARE(micHighPassIndex, 80);
+}
+
+void TestMicrophone::retranslate_data()
+{
+    QTest::addColumn<QString>("catalogue");
+    QTest::addColumn<QString>("lowCutCaption");
+    QTest::addColumn<QString>("feedbackCaption");
+
+    QTest::newRow("English") << ":/language/en.qm" << "MIC-HP:" << "MIC-FBX:";
+    QTest::newRow("Chinese") << ":/language/ch.qm" << "话筒低切：" << "话筒反馈：";
+}
+
+void TestMicrophone::retranslate()
+{
+    QFETCH(QString, catalogue);
+    QFETCH(QString, lowCutCaption);
+    QFETCH(QString, feedbackCaption);
+
+    PageFixture fixture;
+    QTranslator translator;
+    QVERIFY(translator.load(catalogue));
+    QCoreApplication::installTranslator(&translator);
+    fixture.page->retranslate();
+    QCoreApplication::removeTranslator(&translator);
+    QCOMPARE(fixture.page->findChild<QLabel *>("label_3")->text(), lowCutCaption);
+    QCOMPARE(fixture.page->findChild<QLabel *>("label_4")->text(), feedbackCaption);
+    QCOMPARE(fixture.page->getInputButton(0)->text(), QString("OFF"));
+}
+
+QTEST_MAIN(TestMicrophone)
+#include "tst_microphone.moc"
