@@ -1,10 +1,12 @@
 #include "pages/echosettingrows.h"
 
+#include "connect/communicationthread.h"
 #include "data/mapconnector.h"
 #include "pages/commandpair.h"
 #include "widgets/hslider.h"
 
 #include <QLabel>
+#include <QSignalMapper>
 #include <QWidget>
 
 #include <array>
@@ -23,14 +25,20 @@ EchoSettingRows::EchoSettingRows(int *settings, CommandAddress first, QVector<Te
 {
 }
 
-void EchoSettingRows::attach(QWidget *form)
+QSignalMapper *EchoSettingRows::attach(QWidget *page)
 {
     sliders.clear();
     labels.clear();
+    auto *mapper = new QSignalMapper(page);
     for (int n = 1; n <= texts.size(); ++n) {
-        sliders << form->findChild<HSlider *>(QString("horizontalSlider_%1").arg(n));
-        labels << form->findChild<QLabel *>(QString("label_%1").arg(n));
+        sliders << page->findChild<HSlider *>(QString("horizontalSlider_%1").arg(n));
+        labels << page->findChild<QLabel *>(QString("label_%1").arg(n));
+        mapConnector.connectValueChanged(sliders.last(), mapper, n - 1);
     }
+    QObject::connect(mapper, SIGNAL(mapped(int)), page, SLOT(Slider_slot(int)));
+    QObject::connect(page, SIGNAL(CommunicationWrite(QByteArray,QByteArray)),
+                     CommunicationThread::getInstance(), SLOT(Write(QByteArray,QByteArray)));
+    return mapper;
 }
 
 HSlider *EchoSettingRows::slider(int index) const
@@ -41,12 +49,6 @@ HSlider *EchoSettingRows::slider(int index) const
 QLabel *EchoSettingRows::valueLabel(int index) const
 {
     return index >= 0 && index < labels.size() ? labels.at(index) : nullptr;
-}
-
-void EchoSettingRows::wire(QSignalMapper *mapper) const
-{
-    for (int i = 0; i < sliders.size(); ++i)
-        mapConnector.connectValueChanged(sliders.at(i), mapper, i);
 }
 
 CommandPair EchoSettingRows::apply(int num) const

@@ -31,15 +31,16 @@ public:
 
     EchoSettingRows(int *settings, CommandAddress first, QVector<Text> texts);
 
-    // Takes the built form's horizontalSlider_n and label_n, n = 1..rows.
-    void attach(QWidget *form);
+    // Takes the built sub-page's horizontalSlider_n and label_n, n = 1..rows,
+    // maps each slider's valueChanged(int) under its row index to the page's
+    // Slider_slot(int), and hands the page's CommunicationWrite to the link.
+    // Returns the mapper, a child of the page.
+    QSignalMapper *attach(QWidget *page);
 
     int count() const { return texts.size(); }
     HSlider *slider(int index) const;
     QLabel *valueLabel(int index) const;
 
-    // Each slider's valueChanged(int) reaches the mapper under its row index.
-    void wire(QSignalMapper *mapper) const;
     // Stores slider num's value and rewrites its label; returns the command
     // that sends it.
     CommandPair apply(int num) const;

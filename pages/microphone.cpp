@@ -5,6 +5,7 @@
 #include "data/alldata.h"
 #include "data/codec.h"
 #include "data/mapconnector.h"
+#include "pages/settingcommand.h"
 #include "widgets/chartview.h"
 #include "widgets/valuebox.h"
 
@@ -99,9 +100,7 @@ QPushButton *Microphone::getInputButton(int index) const
 
 void Microphone::send(CommandAddress command, int value)
 {
-    const QByteArray flag = makeFlag(-1, Protocol::FlagParam, command.group, command.param);
-    const QByteArray frame = makeFrame(Protocol::FrameParamByte, command.group, command.param, float(value), -1, -1, -1, -1, -1);
-    emit CommunicationWrite(flag, frame);
+    emit CommunicationWrite(settingFlag(command), settingFrame(command, value));
 }
 
 void Microphone::showLowCut()

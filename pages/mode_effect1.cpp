@@ -1,11 +1,8 @@
 #include "pages/mode_effect1.h"
 
-#include "connect/communicationthread.h"
 #include "data/alldata.h"
 #include "pages/commandpair.h"
 #include "ui_mode_effect1.h"
-
-#include <QSignalMapper>
 
 namespace {
 
@@ -26,12 +23,7 @@ mode_effect1::mode_effect1(QWidget *parent)
       refreshing(false)
 {
     ui->setupUi(this);
-    rows.attach(this);
-    mapper = new QSignalMapper(this);
-    rows.wire(mapper);
-    connect(mapper, SIGNAL(mapped(int)), this, SLOT(Slider_slot(int)));
-    connect(this, SIGNAL(CommunicationWrite(QByteArray,QByteArray)),
-            CommunicationThread::getInstance(), SLOT(Write(QByteArray,QByteArray)));
+    mapper = rows.attach(this);
     refreshing = false;
 }
 

@@ -1,11 +1,8 @@
 #include "pages/mode_effect2.h"
 
-#include "connect/communicationthread.h"
 #include "data/alldata.h"
 #include "pages/commandpair.h"
 #include "ui_mode_effect2.h"
-
-#include <QSignalMapper>
 
 namespace {
 
@@ -27,12 +24,7 @@ mode_effect2::mode_effect2(QWidget *parent)
       refreshing(false)
 {
     ui->setupUi(this);
-    rows.attach(this);
-    mapper = new QSignalMapper(this);
-    rows.wire(mapper);
-    connect(mapper, SIGNAL(mapped(int)), this, SLOT(Slider_slot(int)));
-    connect(this, SIGNAL(CommunicationWrite(QByteArray,QByteArray)),
-            CommunicationThread::getInstance(), SLOT(Write(QByteArray,QByteArray)));
+    mapper = rows.attach(this);
     refreshing = false;
 }
 

@@ -5,6 +5,7 @@
 #include "data/alldata.h"
 #include "data/codec.h"
 #include "data/mapconnector.h"
+#include "pages/settingcommand.h"
 #include "widgets/chartview.h"
 #include "widgets/valuebox.h"
 
@@ -109,9 +110,7 @@ HSlider *SubwooferOut::getSlider(int index) const
 
 void SubwooferOut::send(CommandAddress command, int value)
 {
-    const QByteArray flag = makeFlag(-1, Protocol::FlagParam, command.group, command.param);
-    const QByteArray frame = makeFrame(Protocol::FrameParamByte, command.group, command.param, float(value), -1, -1, -1, -1, -1);
-    emit CommunicationWrite(flag, frame);
+    emit CommunicationWrite(settingFlag(command), settingFrame(command, value));
 }
 
 void SubwooferOut::showFilter(int side)

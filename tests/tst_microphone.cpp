@@ -3,51 +3,22 @@
 
 #define QTEST_QPA_MOUSE_HANDLING
 #include "data/alldata.h"
-#include "data/charthelpers.h"
 #include "pages/microphone.h"
+#include "support/chartedpage.h"
 #include "support/commandspy.h"
 #include "support/fieldinput.h"
-#include "support/wheelinput.h"
+#include "support/translated.h"
 #include "widgets/chartview.h"
 #include "widgets/hslider.h"
 #include "widgets/mylineedit.h"
 
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QTranslator>
 #include <QtTest>
 
 namespace {
 
 constexpr int micChannel = 1;
-
-enum Action { Retype, Key, FocusedWheel, UnfocusedWheel, Click };
-
-// The page beside the microphone chart in an active window.
-struct PageFixture {
-    explicit PageFixture(bool withChart = true)
-    {
-        auto *layout = new QHBoxLayout(&window);
-        if (withChart) {
-            chart = new Chartview(&window);
-            chart->setMinimumSize(500, 200);
-            layout->addWidget(chart);
-            charts[micChannel] = chart;
-            pushChannelToChart(micChannel);
-        }
-        page = new Microphone(&window);
-        layout->addWidget(page);
-        window.resize(1400, 220);
-    }
-    ~PageFixture() { charts[micChannel] = nullptr; }
-
-    template <typename T> T *child(const QString &name) const { return page->findChild<T *>(name); }
-
-    QWidget window;
-    Chartview *chart = nullptr;
-    Microphone *page;
-};
 
 QStringList lowCut(const char *frame) { return {command("35 82 03 02", frame)}; }
 QStringList feedback(const char *frame) { return {command("35 82 03 03", frame)}; }
@@ -96,39 +67,39 @@ void TestMicrophone::controls_data()
     QTest::addColumn<QString>("boxText");
 
     // Starts at 100 Hz (index 80) with feedback button 1 marked.
-    QTest::newRow("box 151 falls to 150") << "lineEdit_2" << int(Retype) << "151"
+    QTest::newRow("box 151 falls to 150") << "lineEdit_2" << int(FieldInput::Retype) << "151"
         << lowCut("A5 71 38 32 36 34 04 03 02 82 87") << 130 << 1 << "150Hz";
-    QTest::newRow("box 200") << "lineEdit_2" << int(Retype) << "200"
+    QTest::newRow("box 200") << "lineEdit_2" << int(FieldInput::Retype) << "200"
         << lowCut("A5 71 38 32 36 34 04 03 02 9B A0") << 155 << 1 << "200Hz";
-    QTest::newRow("box 20") << "lineEdit_2" << int(Retype) << "20"
+    QTest::newRow("box 20") << "lineEdit_2" << int(FieldInput::Retype) << "20"
         << lowCut("A5 71 38 32 36 34 04 03 02 00 05") << 0 << 1 << "20Hz";
-    QTest::newRow("box with group separator") << "lineEdit_2" << int(Retype) << "0,120"
+    QTest::newRow("box with group separator") << "lineEdit_2" << int(FieldInput::Retype) << "0,120"
         << lowCut("A5 71 38 32 36 34 04 03 02 64 69") << 100 << 1 << "120Hz";
-    QTest::newRow("box 10 held back") << "lineEdit_2" << int(Retype) << "10"
+    QTest::newRow("box 10 held back") << "lineEdit_2" << int(FieldInput::Retype) << "10"
         << QStringList() << 80 << 1 << "10";
-    QTest::newRow("box 250 held back") << "lineEdit_2" << int(Retype) << "250"
+    QTest::newRow("box 250 held back") << "lineEdit_2" << int(FieldInput::Retype) << "250"
         << QStringList() << 80 << 1 << "250";
-    QTest::newRow("box Up does nothing") << "lineEdit_2" << int(Key) << "Up"
+    QTest::newRow("box Up does nothing") << "lineEdit_2" << int(FieldInput::Key) << "Up"
         << QStringList() << 80 << 1 << "100Hz";
-    QTest::newRow("box wheel does nothing") << "lineEdit_2" << int(FocusedWheel) << ""
+    QTest::newRow("box wheel does nothing") << "lineEdit_2" << int(FieldInput::FocusedWheel) << ""
         << QStringList() << 80 << 1 << "100Hz";
-    QTest::newRow("slider Right") << "horizontalSlider_2" << int(Key) << "Right"
+    QTest::newRow("slider Right") << "horizontalSlider_2" << int(FieldInput::Key) << "Right"
         << lowCut("A5 71 38 32 36 34 04 03 02 51 56") << 81 << 1 << "101Hz";
-    QTest::newRow("slider End") << "horizontalSlider_2" << int(Key) << "End"
+    QTest::newRow("slider End") << "horizontalSlider_2" << int(FieldInput::Key) << "End"
         << lowCut("A5 71 38 32 36 34 04 03 02 9B A0") << 155 << 1 << "200Hz";
-    QTest::newRow("slider Home") << "horizontalSlider_2" << int(Key) << "Home"
+    QTest::newRow("slider Home") << "horizontalSlider_2" << int(FieldInput::Key) << "Home"
         << lowCut("A5 71 38 32 36 34 04 03 02 00 05") << 0 << 1 << "20Hz";
-    QTest::newRow("slider Up does not move it") << "horizontalSlider_2" << int(Key) << "Up"
+    QTest::newRow("slider Up does not move it") << "horizontalSlider_2" << int(FieldInput::Key) << "Up"
         << QStringList() << 80 << 1 << "100Hz";
-    QTest::newRow("slider wheel while focused") << "horizontalSlider_2" << int(FocusedWheel) << ""
+    QTest::newRow("slider wheel while focused") << "horizontalSlider_2" << int(FieldInput::FocusedWheel) << ""
         << lowCut("A5 71 38 32 36 34 04 03 02 51 56") << 81 << 1 << "101Hz";
-    QTest::newRow("slider wheel without focus") << "horizontalSlider_2" << int(UnfocusedWheel) << ""
+    QTest::newRow("slider wheel without focus") << "horizontalSlider_2" << int(FieldInput::UnfocusedWheel) << ""
         << QStringList() << 80 << 1 << "100Hz";
-    QTest::newRow("feedback 3") << "pushButton_input_4" << int(Click) << ""
+    QTest::newRow("feedback 3") << "pushButton_input_4" << int(FieldInput::Click) << ""
         << feedback("A5 71 38 32 36 34 04 03 03 03 09") << 80 << 3 << "100Hz";
-    QTest::newRow("feedback OFF") << "pushButton_input_1" << int(Click) << ""
+    QTest::newRow("feedback OFF") << "pushButton_input_1" << int(FieldInput::Click) << ""
         << feedback("A5 71 38 32 36 34 04 03 03 00 06") << 80 << 0 << "100Hz";
-    QTest::newRow("marked button again") << "pushButton_input_2" << int(Click) << ""
+    QTest::newRow("marked button again") << "pushButton_input_2" << int(FieldInput::Click) << ""
         << QStringList() << 80 << 1 << "100Hz";
 }
 
@@ -142,33 +113,15 @@ void TestMicrophone::controls()
     QFETCH(int, feedbackStored);
     QFETCH(QString, boxText);
 
-    PageFixture fixture;
+    ChartedPage<Microphone> fixture(micChannel, true);
     fixture.page->refresh();
     QVERIFY(FieldInput::showActive(&fixture.window));
     fixture.chart->setSelected(2);
     CommandSpy spy(fixture.page);
 
-    QWidget *widget = fixture.child<QWidget>(control);
+    QWidget *widget = fixture.page->findChild<QWidget *>(control);
     QVERIFY(widget);
-    switch (Action(action)) {
-    case Retype:
-        QVERIFY(FieldInput::retype(widget, input));
-        break;
-    case Key:
-        QVERIFY(FieldInput::focus(widget));
-        QTest::keyClick(widget, Qt::Key(QKeySequence::fromString(input)[0]));
-        break;
-    case FocusedWheel:
-        QVERIFY(FieldInput::focus(widget));
-        WheelInput::turnAtCentre(widget, QPoint(0, 120));
-        break;
-    case UnfocusedWheel:
-        WheelInput::turnAtCentre(widget, QPoint(0, 120));
-        break;
-    case Click:
-        QTest::mouseClick(widget, Qt::LeftButton);
-        break;
-    }
+    QVERIFY(FieldInput::act(widget, FieldInput::Action(action), input));
 
     QCOMPARE(spy.commands(), sent);
     QCOMPARE(micHighPassIndex, lowCutIndex);
@@ -206,7 +159,7 @@ void TestMicrophone::refresh()
     QFETCH(int, marker);
     QFETCH(int, marked);
 
-    PageFixture fixture;
+    ChartedPage<Microphone> fixture(micChannel, true);
     QVERIFY(FieldInput::showActive(&fixture.window));
     CommandSpy spy(fixture.page);
     micHighPassIndex = lowCutIndex;
@@ -229,7 +182,7 @@ void TestMicrophone::refresh()
 // Before its strip registers the chart the page still stores and sends.
 void TestMicrophone::withoutChart()
 {
-    PageFixture fixture(false);
+    ChartedPage<Microphone> fixture(micChannel, false);
     fixture.page->refresh();
     QVERIFY(FieldInput::showActive(&fixture.window));
     CommandSpy spy(fixture.page);
@@ -242,7 +195,7 @@ void TestMicrophone::withoutChart()
 // The strip moves the slider after a marker drag and sends on its own.
 void TestMicrophone::markerDragGuard()
 {
-    PageFixture fixture;
+    ChartedPage<Microphone> fixture(micChannel, true);
     fixture.page->refresh();
     CommandSpy spy(fixture.page);
     fixture.page->chartUpdating = true;
@@ -268,12 +221,8 @@ void TestMicrophone::retranslate()
     QFETCH(QString, lowCutCaption);
     QFETCH(QString, feedbackCaption);
 
-    PageFixture fixture;
-    QTranslator translator;
-    QVERIFY(translator.load(catalogue));
-    QCoreApplication::installTranslator(&translator);
-    fixture.page->retranslate();
-    QCoreApplication::removeTranslator(&translator);
+    ChartedPage<Microphone> fixture(micChannel, true);
+    QVERIFY(runTranslated(catalogue, [&] { fixture.page->retranslate(); }));
     QCOMPARE(fixture.page->findChild<QLabel *>("label_3")->text(), lowCutCaption);
     QCOMPARE(fixture.page->findChild<QLabel *>("label_4")->text(), feedbackCaption);
     QCOMPARE(fixture.page->getInputButton(0)->text(), QString("OFF"));

@@ -115,16 +115,8 @@ void TestCentreOutPage::edits()
     QVERIFY(fixture.driver->run(steps));
     QCOMPARE(fixture.driver->sent(), frames);
     QCOMPARE(fixture.driver->field(field), stored);
-    for (const QString &expected : shown) {
-        const QString name = expected.section('=', 0, 0);
-        if (name == "focus") {
-            const QWidget *focused = QApplication::focusWidget();
-            QCOMPARE(focused ? focused->objectName() : QString(), expected.section('=', 1));
-            continue;
-        }
-        const QVariant value = fixture.driver->widget(name)->property(name.contains("Slider") ? "value" : "text");
-        QCOMPARE(value.toString(), expected.section('=', 1));
-    }
+    for (const QString &expected : shown)
+        QCOMPARE(fixture.driver->shown(expected.section('=', 0, 0)), expected.section('=', 1));
 }
 
 void TestCentreOutPage::refreshShowsStore_data()

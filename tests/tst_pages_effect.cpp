@@ -9,7 +9,10 @@
 #include "pages/mode_effect1.h"
 #include "pages/mode_effect2.h"
 #include "support/pagedriver.h"
+#include "widgets/hslider.h"
 #include "widgets/mylineedit.h"
+
+#include <QLabel>
 
 #include <QStackedLayout>
 #include <QTranslator>
@@ -72,6 +75,7 @@ private slots:
     void subPageRows();
     void echoDelayTable();
     void modeShowsSubPageUnrefreshed();
+    void lockedSubPage();
     void refreshShowsStore_data();
     void refreshShowsStore();
     void retranslate();
@@ -189,11 +193,8 @@ void TestEffectPage::edits()
     QVERIFY(fixture.driver->run(steps));
     QCOMPARE(fixture.driver->sent(), frames);
     QCOMPARE(fixture.driver->field(field), stored);
-    for (const QString &expected : shown) {
-        const QString name = expected.section('=', 0, 0);
-        const QVariant value = fixture.driver->widget(name)->property(name.contains("Slider") ? "value" : "text");
-        QCOMPARE(value.toString(), expected.section('=', 1));
-    }
+    for (const QString &expected : shown)
+        QCOMPARE(fixture.driver->shown(expected.section('=', 0, 0)), expected.section('=', 1));
 }
 
 void TestEffectPage::subPageRows_data()
@@ -300,6 +301,19 @@ void TestEffectPage::modeShowsSubPageUnrefreshed()
     fixture.page->refresh();
     QCOMPARE(fixture.driver->text("mode_effect2/label_1"), QString("7"));
     QCOMPARE(fixture.driver->sent(), QStringList{mode(H "04 04 1B 04 23")});
+}
+
+void TestEffectPage::lockedSubPage()
+{
+    EffectFixture fixture;
+    auto *subPage = fixture.page->findChild<mode_effect2 *>();
+    subPage->lockSliders();
+    for (int i = 0; i < 10; ++i) {
+        QVERIFY(!subPage->getSlider(i)->isEnabled());
+        QCOMPARE(subPage->getValueLabel(i)->styleSheet(), QString("color: rgb(255, 140, 0);"));
+    }
+    QVERIFY(!subPage->getSlider(10));
+    QVERIFY(fixture.page->findChild<mode_effect1 *>()->getSlider(0)->isEnabled());
 }
 
 void TestEffectPage::refreshShowsStore_data()

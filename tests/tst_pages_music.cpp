@@ -157,7 +157,7 @@ void TestMusicPage::edits()
     QCOMPARE(fixture.driver->sent(), frames);
     QCOMPARE(fixture.driver->field(field), stored);
     for (const QString &expected : shown)
-        QCOMPARE(fixture.driver->text(expected.section('=', 0, 0)), expected.section('=', 1));
+        QCOMPARE(fixture.driver->shown(expected.section('=', 0, 0)), expected.section('=', 1));
 }
 
 void TestMusicPage::limitTrace()

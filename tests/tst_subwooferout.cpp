@@ -3,51 +3,22 @@
 
 #define QTEST_QPA_MOUSE_HANDLING
 #include "data/alldata.h"
-#include "data/charthelpers.h"
 #include "pages/subwooferout.h"
+#include "support/chartedpage.h"
 #include "support/commandspy.h"
 #include "support/fieldinput.h"
-#include "support/wheelinput.h"
+#include "support/translated.h"
 #include "widgets/chartview.h"
 #include "widgets/hslider.h"
 #include "widgets/mylineedit.h"
 #include "widgets/switchbutton.h"
 
-#include <QHBoxLayout>
 #include <QLabel>
-#include <QTranslator>
 #include <QtTest>
 
 namespace {
 
 constexpr int subChannel = 4;
-
-enum Action { Retype, Key, FocusedWheel, Click, ClickTwice };
-
-// The page beside the subwoofer chart in an active window.
-struct PageFixture {
-    explicit PageFixture(bool withChart = true)
-    {
-        auto *layout = new QHBoxLayout(&window);
-        if (withChart) {
-            chart = new Chartview(&window);
-            chart->setMinimumSize(500, 200);
-            layout->addWidget(chart);
-            charts[subChannel] = chart;
-            pushChannelToChart(subChannel);
-        }
-        page = new SubwooferOut(&window);
-        layout->addWidget(page);
-        window.resize(1400, 220);
-    }
-    ~PageFixture() { charts[subChannel] = nullptr; }
-
-    SwitchButton *phase() const { return page->findChild<SwitchButton *>("widget_ONOFF"); }
-
-    QWidget window;
-    Chartview *chart = nullptr;
-    SubwooferOut *page;
-};
 
 QStringList sub(const char *flag, const char *frame, int times = 1)
 {
@@ -104,52 +75,52 @@ void TestSubwooferOut::controls_data()
     QTest::addColumn<QStringList>("boxes");   // high-pass, low-pass, level
 
     // Starts at high-pass 100 Hz, low-pass 200 Hz, level 40, phase 0.
-    QTest::newRow("high-pass 151 falls to 150") << "lineEdit_1" << int(Retype) << "151"
+    QTest::newRow("high-pass 151 falls to 150") << "lineEdit_1" << int(FieldInput::Retype) << "151"
         << sub("35 82 07 02", "A5 71 38 32 36 34 04 07 02 82 8B") << Stored{130, 155, 40, 0}
         << QStringList{"150Hz", "200Hz", "40"};
-    QTest::newRow("high-pass above low-pass refused") << "lineEdit_1" << int(Retype) << "250"
+    QTest::newRow("high-pass above low-pass refused") << "lineEdit_1" << int(FieldInput::Retype) << "250"
         << QStringList() << Stored{80, 155, 40, 0} << QStringList{"100Hz", "200Hz", "40"};
-    QTest::newRow("high-pass equal to low-pass") << "lineEdit_1" << int(Retype) << "200"
+    QTest::newRow("high-pass equal to low-pass") << "lineEdit_1" << int(FieldInput::Retype) << "200"
         << sub("35 82 07 02", "A5 71 38 32 36 34 04 07 02 9B A4") << Stored{155, 155, 40, 0}
         << QStringList{"200Hz", "200Hz", "40"};
-    QTest::newRow("low-pass 400") << "lineEdit_2" << int(Retype) << "400"
+    QTest::newRow("low-pass 400") << "lineEdit_2" << int(FieldInput::Retype) << "400"
         << sub("35 82 07 03", "A5 71 38 32 36 34 04 07 03 FF 09") << Stored{80, 255, 40, 0}
         << QStringList{"100Hz", "400Hz", "40"};
-    QTest::newRow("low-pass with group separator") << "lineEdit_2" << int(Retype) << "0,300"
+    QTest::newRow("low-pass with group separator") << "lineEdit_2" << int(FieldInput::Retype) << "0,300"
         << sub("35 82 07 03", "A5 71 38 32 36 34 04 07 03 CD D7") << Stored{80, 205, 40, 0}
         << QStringList{"100Hz", "300Hz", "40"};
-    QTest::newRow("low-pass below high-pass refused") << "lineEdit_2" << int(Retype) << "99"
+    QTest::newRow("low-pass below high-pass refused") << "lineEdit_2" << int(FieldInput::Retype) << "99"
         << QStringList() << Stored{80, 155, 40, 0} << QStringList{"100Hz", "200Hz", "40"};
-    QTest::newRow("low-pass 10 held back") << "lineEdit_2" << int(Retype) << "10"
+    QTest::newRow("low-pass 10 held back") << "lineEdit_2" << int(FieldInput::Retype) << "10"
         << QStringList() << Stored{80, 155, 40, 0} << QStringList{"100Hz", "10", "40"};
-    QTest::newRow("high-pass slider Right") << "horizontalSlider_1" << int(Key) << "Right"
+    QTest::newRow("high-pass slider Right") << "horizontalSlider_1" << int(FieldInput::Key) << "Right"
         << sub("35 82 07 02", "A5 71 38 32 36 34 04 07 02 51 5A") << Stored{81, 155, 40, 0}
         << QStringList{"101Hz", "200Hz", "40"};
-    QTest::newRow("high-pass slider held at low-pass") << "horizontalSlider_1" << int(Key) << "End"
+    QTest::newRow("high-pass slider held at low-pass") << "horizontalSlider_1" << int(FieldInput::Key) << "End"
         << sub("35 82 07 02", "A5 71 38 32 36 34 04 07 02 9B A4", 2) << Stored{155, 155, 40, 0}
         << QStringList{"200Hz", "200Hz", "40"};
-    QTest::newRow("low-pass slider held at high-pass") << "horizontalSlider_2" << int(Key) << "Home"
+    QTest::newRow("low-pass slider held at high-pass") << "horizontalSlider_2" << int(FieldInput::Key) << "Home"
         << sub("35 82 07 03", "A5 71 38 32 36 34 04 07 03 50 5A", 2) << Stored{80, 80, 40, 0}
         << QStringList{"100Hz", "100Hz", "40"};
-    QTest::newRow("low-pass slider wheel") << "horizontalSlider_2" << int(FocusedWheel) << ""
+    QTest::newRow("low-pass slider wheel") << "horizontalSlider_2" << int(FieldInput::FocusedWheel) << ""
         << sub("35 82 07 03", "A5 71 38 32 36 34 04 07 03 9C A6") << Stored{80, 156, 40, 0}
         << QStringList{"100Hz", "202Hz", "40"};
-    QTest::newRow("high-pass slider Up does not move it") << "horizontalSlider_1" << int(Key) << "Up"
+    QTest::newRow("high-pass slider Up does not move it") << "horizontalSlider_1" << int(FieldInput::Key) << "Up"
         << QStringList() << Stored{80, 155, 40, 0} << QStringList{"100Hz", "200Hz", "40"};
-    QTest::newRow("high-pass box Down does nothing") << "lineEdit_1" << int(Key) << "Down"
+    QTest::newRow("high-pass box Down does nothing") << "lineEdit_1" << int(FieldInput::Key) << "Down"
         << QStringList() << Stored{80, 155, 40, 0} << QStringList{"100Hz", "200Hz", "40"};
-    QTest::newRow("level with leading zeros") << "lineEdit_3" << int(Retype) << "007"
+    QTest::newRow("level with leading zeros") << "lineEdit_3" << int(FieldInput::Retype) << "007"
         << sub("35 82 07 05", "A5 71 38 32 36 34 04 07 05 07 13") << Stored{80, 155, 7, 0}
         << QStringList{"100Hz", "200Hz", "007"};
-    QTest::newRow("level 81 held back") << "lineEdit_3" << int(Retype) << "81"
+    QTest::newRow("level 81 held back") << "lineEdit_3" << int(FieldInput::Retype) << "81"
         << QStringList() << Stored{80, 155, 40, 0} << QStringList{"100Hz", "200Hz", "81"};
-    QTest::newRow("level slider Right") << "horizontalSlider_3" << int(Key) << "Right"
+    QTest::newRow("level slider Right") << "horizontalSlider_3" << int(FieldInput::Key) << "Right"
         << sub("35 82 07 05", "A5 71 38 32 36 34 04 07 05 29 35") << Stored{80, 155, 41, 0}
         << QStringList{"100Hz", "200Hz", "41"};
-    QTest::newRow("phase on") << "widget_ONOFF" << int(Click) << ""
+    QTest::newRow("phase on") << "widget_ONOFF" << int(FieldInput::Click) << ""
         << sub("35 82 07 06", "A5 71 38 32 36 34 04 07 06 FF 0C") << Stored{80, 155, 40, 255}
         << QStringList{"100Hz", "200Hz", "40"};
-    QTest::newRow("phase on and off") << "widget_ONOFF" << int(ClickTwice) << ""
+    QTest::newRow("phase on and off") << "widget_ONOFF" << int(FieldInput::ClickTwice) << ""
         << sub("35 82 07 06", "A5 71 38 32 36 34 04 07 06 FF 0C") + sub("35 82 07 06", "A5 71 38 32 36 34 04 07 06 00 0D")
         << Stored{80, 155, 40, 0} << QStringList{"100Hz", "200Hz", "40"};
 }
@@ -163,32 +134,14 @@ void TestSubwooferOut::controls()
     QFETCH(Stored, stored);
     QFETCH(QStringList, boxes);
 
-    PageFixture fixture;
+    ChartedPage<SubwooferOut> fixture(subChannel, true);
     fixture.page->refresh();
     QVERIFY(FieldInput::showActive(&fixture.window));
     CommandSpy spy(fixture.page);
 
     QWidget *widget = fixture.page->findChild<QWidget *>(control);
     QVERIFY(widget);
-    switch (Action(action)) {
-    case Retype:
-        QVERIFY(FieldInput::retype(widget, input));
-        break;
-    case Key:
-        QVERIFY(FieldInput::focus(widget));
-        QTest::keyClick(widget, Qt::Key(QKeySequence::fromString(input)[0]));
-        break;
-    case FocusedWheel:
-        QVERIFY(FieldInput::focus(widget));
-        WheelInput::turnAtCentre(widget, QPoint(0, 120));
-        break;
-    case ClickTwice:
-        QTest::mouseClick(widget, Qt::LeftButton);
-        Q_FALLTHROUGH();
-    case Click:
-        QTest::mouseClick(widget, Qt::LeftButton);
-        break;
-    }
+    QVERIFY(FieldInput::act(widget, FieldInput::Action(action), input));
 
     QCOMPARE(spy.commands(), sent);
     QCOMPARE((Stored{subHighPassIndex, subLowPassIndex, subVolume, subInvert}), stored);
@@ -196,7 +149,7 @@ void TestSubwooferOut::controls()
         QCOMPARE(fixture.page->getLineEdit(row)->text(), boxes.at(row));
         QCOMPARE(fixture.page->getSlider(row)->value(), stored.at(row));
     }
-    QCOMPARE(fixture.phase()->isChecked(), stored.at(3) != 0);
+    QCOMPARE(fixture.page->findChild<SwitchButton *>("widget_ONOFF")->isChecked(), stored.at(3) != 0);
     // The markers stand where the boxes say, unless a box holds text it refused to take.
     const EqCurveParams params = fixture.chart->params();
     if (boxes.at(0).endsWith("Hz"))
@@ -207,7 +160,7 @@ void TestSubwooferOut::controls()
 
 void TestSubwooferOut::refreshShowsStoredValues()
 {
-    PageFixture fixture;
+    ChartedPage<SubwooferOut> fixture(subChannel, true);
     QVERIFY(FieldInput::showActive(&fixture.window));
     CommandSpy spy(fixture.page);
     subHighPassIndex = 100;     // 120 Hz
@@ -225,7 +178,7 @@ void TestSubwooferOut::refreshShowsStoredValues()
         QCOMPARE(fixture.page->getLineEdit(row)->text(), boxes.at(row));
     }
     QVERIFY(fixture.page->getSlider(3)->isHidden());
-    QVERIFY(fixture.phase()->isChecked());
+    QVERIFY(fixture.page->findChild<SwitchButton *>("widget_ONOFF")->isChecked());
     QCOMPARE(int(fixture.chart->params().hpfFreq), 120);
     QCOMPARE(int(fixture.chart->params().lpfFreq), 250);
     QCOMPARE((QList<int>{subHighPassIndex, subLowPassIndex, subVolume, subMicVolume, subInvert}),
@@ -236,7 +189,7 @@ void TestSubwooferOut::refreshShowsStoredValues()
 // the store keeps the high-pass the processor keeps.
 void TestSubwooferOut::refreshKeepsValidFilterPair()
 {
-    PageFixture fixture;
+    ChartedPage<SubwooferOut> fixture(subChannel, true);
     CommandSpy spy(fixture.page);
     subHighPassIndex = 10;                      // start-up values: 30 Hz and 400 Hz
     subLowPassIndex = 255;
@@ -262,7 +215,7 @@ void TestSubwooferOut::refreshKeepsValidFilterPair()
 // Before its strip registers the chart the page still stores and sends.
 void TestSubwooferOut::withoutChart()
 {
-    PageFixture fixture(false);
+    ChartedPage<SubwooferOut> fixture(subChannel, false);
     fixture.page->refresh();
     QVERIFY(FieldInput::showActive(&fixture.window));
     CommandSpy spy(fixture.page);
@@ -289,12 +242,8 @@ void TestSubwooferOut::retranslate()
     QFETCH(QString, highPassCaption);
     QFETCH(QString, lowPassCaption);
 
-    PageFixture fixture;
-    QTranslator translator;
-    QVERIFY(translator.load(catalogue));
-    QCoreApplication::installTranslator(&translator);
-    fixture.page->retranslate();
-    QCoreApplication::removeTranslator(&translator);
+    ChartedPage<SubwooferOut> fixture(subChannel, true);
+    QVERIFY(runTranslated(catalogue, [&] { fixture.page->retranslate(); }));
     QCOMPARE(fixture.page->findChild<QLabel *>("label_2")->text(), highPassCaption);
     QCOMPARE(fixture.page->findChild<QLabel *>("label_3")->text(), lowPassCaption);
     QCOMPARE(fixture.page->findChild<QLabel *>("label_4")->text(), QString("SUB VOL: "));

@@ -2,6 +2,7 @@
 
 #include "wheelinput.h"
 
+#include <QAbstractSlider>
 #include <QApplication>
 #include <QKeySequence>
 #include <QLineEdit>
@@ -58,6 +59,18 @@ QString PageDriver::text(const QString &path) const
 {
     const QWidget *shown = widget(path);
     return shown ? shown->property("text").toString() : QStringLiteral("<no %1>").arg(path);
+}
+
+QString PageDriver::shown(const QString &path) const
+{
+    if (path == QLatin1String("focus")) {
+        const QWidget *focused = QApplication::focusWidget();
+        return focused ? focused->objectName() : QString();
+    }
+    const QWidget *target = widget(path);
+    if (auto *slider = qobject_cast<const QAbstractSlider *>(target))
+        return QString::number(slider->value());
+    return text(path);
 }
 
 QWidget *PageDriver::widget(const QString &path) const

@@ -41,6 +41,9 @@ public:
     QWidget *widget(const QString &path) const;
     // The widget's text property (labels, buttons, boxes).
     QString text(const QString &path) const;
+    // What a user sees of it: a slider's value, another widget's text; for
+    // "focus" the object name of the focused widget (empty: none).
+    QString shown(const QString &path) const;
     QWidget *page() const { return pageWidget; }
 
     // Spaces dropped, so expected bytes can be written in groups.
