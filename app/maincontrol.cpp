@@ -15,6 +15,7 @@
 #include "widgets/valuebox.h"
 
 #include <QDebug>
+#include <QEvent>
 #include <QIntValidator>
 #include <QMessageBox>
 #include <QSignalMapper>
@@ -132,6 +133,7 @@ MainControl::MainControl(QWidget *parent)
 
     for (QPushButton *hidden : {ui->mode_3, ui->mode_7, ui->mode_4, ui->mode_8})
         hidden->hide();
+    ui->pushButton_conn->installEventFilter(this);
 }
 
 MainControl::~MainControl()
@@ -378,6 +380,14 @@ void MainControl::showEvent(QShowEvent *event)
     fitConnectButton();
 }
 
+bool MainControl::eventFilter(QObject *watched, QEvent *event)
+{
+    // Fitting a square button changes nothing, so this ends after one round.
+    if (watched == ui->pushButton_conn && event->type() == QEvent::Resize)
+        fitConnectButton();
+    return QWidget::eventFilter(watched, event);
+}
+
 void MainControl::on_pushButton_systemSet_clicked()
 {
     systemControl->exec();
@@ -395,16 +405,21 @@ void MainControl::inform(const QString &text)
     QMessageBox::information(this, QString(), text, QMessageBox::Ok, QMessageBox::NoButton);
 }
 
+QString MainControl::askFileName(int purpose, const char *offlineTitle)
+{
+    if (!linkOpen()) {
+        prompt(offlineTitle, "此功能在联机状态下才可使用！", 0);
+        return QString();
+    }
+    return DataFileDialog::chooseFileName(this, DataFileDialog::Purpose(purpose));
+}
+
 void MainControl::on_pushButton_save_clicked()
 {
     if (commandBusy)
         return;
     BusyScope busy;
-    if (!linkOpen()) {
-        prompt("存储到电脑", "此功能在联机状态下才可使用！", 0);
-        return;
-    }
-    const QString fileName = DataFileDialog::chooseFileName(this, DataFileDialog::Save);
+    const QString fileName = askFileName(DataFileDialog::Save, "存储到电脑");
     if (fileName.isEmpty())
         return;
     const QByteArray image = serializeStore();
@@ -427,11 +442,7 @@ void MainControl::on_pushButton_outDevice_clicked()
     if (commandBusy)
         return;
     BusyScope busy;
-    if (!linkOpen()) {
-        prompt("从电脑调用", "此功能在联机状态下才可使用！", 0);
-        return;
-    }
-    const QString fileName = DataFileDialog::chooseFileName(this, DataFileDialog::Open);
+    const QString fileName = askFileName(DataFileDialog::Open, "从电脑调用");
     if (fileName.isEmpty())
         return;
     QByteArray image;

@@ -69,6 +69,9 @@ private slots:
 protected:
     void resizeEvent(QResizeEvent *event) override;
     void showEvent(QShowEvent *event) override;
+    // Keeps the connect button square when the layout resizes it on its own,
+    // as it does after the status text changed.
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void sendVolume(int num, int value);
@@ -76,6 +79,9 @@ private:
     void highlightMode();
     void prompt(const char *title, const char *text, int kind);
     void inform(const QString &text);
+    // The parameter file's name (DataFileDialog::Purpose); empty when the
+    // link is down (after saying so) or the user cancelled.
+    QString askFileName(int purpose, const char *offlineTitle);
     void setGlyphTexts();
 
     SystemControl *systemControl;

@@ -150,7 +150,7 @@ void MainView::showConnected()
     control->pushButton_conn->setStyleSheet(connectedButtonStyle);
     control->label_conn->setText(QLabel::tr("已连接"));
     control->label_conn->setStyleSheet(connectedLabelStyle);
-    fitConnectButton();
+    ui->widget_MainControl->fitConnectButton();
 }
 
 void MainView::showDisconnected(const QString &text)
@@ -159,17 +159,7 @@ void MainView::showDisconnected(const QString &text)
     control->pushButton_conn->setStyleSheet(disconnectedButtonStyle);
     control->label_conn->setText(text);
     control->label_conn->setStyleSheet(disconnectedLabelStyle);
-    fitConnectButton();
-}
-
-void MainView::fitConnectButton()
-{
-    // The new style sheet and text make the strip's layout place the button
-    // again, as a plain rectangle, once control returns to the event loop; fit
-    // it now and after that.
-    MainControl *control = ui->widget_MainControl;
-    control->fitConnectButton();
-    QTimer::singleShot(0, control, &MainControl::fitConnectButton);
+    ui->widget_MainControl->fitConnectButton();
 }
 
 void MainView::CommunicationCheckout(int num)

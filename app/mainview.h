@@ -55,7 +55,6 @@ private:
     void sendPair(int group, int param);
     void showConnected();
     void showDisconnected(const QString &text);
-    void fitConnectButton();
     void prompt(const QString &title, const QString &text, int kind);
 
     Ui::MainView *ui;

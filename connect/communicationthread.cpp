@@ -3,8 +3,10 @@
 #include "data/alldata.h"
 #include "data/protocol.h"
 
+#include <QCoreApplication>
 #include <QDebug>
 #include <QFileInfo>
+#include <QScopedValueRollback>
 #include <QSerialPortInfo>
 #include <QTcpSocket>
 #include <QThread>
@@ -65,6 +67,16 @@ int completeReplySize(const QByteArray &flag)
     return flag.size();
 }
 
+// The full length of a parameter block reply when the pattern asks for one
+// (10 n padded to that length), else 0.
+int blockReplyLength(const QByteArray &flag)
+{
+    if (flag.size() < 2 || flag.at(0) != Protocol::blockMarker)
+        return 0;
+    const int length = Protocol::blockLength(static_cast<unsigned char>(flag.at(1)));
+    return flag.size() == length ? length : 0;
+}
+
 bool isBandFrame(const QByteArray &frame)
 {
     return frame.size() > Protocol::frameBandOffset
@@ -112,6 +124,15 @@ CommunicationThread *CommunicationThread::instance = nullptr;
 // The link exists before main runs and lives for the whole process.
 [[maybe_unused]] static CommunicationThread *const startupLink = CommunicationThread::getInstance();
 
+// Its thread starts with the application object: an event loop entered before
+// that object exists runs without it, and whether it did would depend on how
+// quickly the thread got going.
+static void startLinkThread()
+{
+    CommunicationThread::getInstance()->thread()->start();
+}
+Q_COREAPP_STARTUP_FUNCTION(startLinkThread)
+
 CommunicationThread::CommunicationThread()
     : QObject(nullptr),
       rpFrame(bytesOf(std::begin(Protocol::storedFrameBytes), std::end(Protocol::storedFrameBytes))),
@@ -132,8 +153,9 @@ CommunicationThread *CommunicationThread::getInstance()
         auto *thread = new QThread;
         thread->setObjectName(QStringLiteral("CommunicationThread"));
         link->moveToThread(thread);
-        thread->start();
         instance = link;
+        if (QCoreApplication::instance())
+            thread->start();
     }
     return instance;
 }
@@ -148,12 +170,16 @@ void CommunicationThread::init(int tyle)
         tyle = InitNetwork;
     }
 
+    // Precise: a coarse timer may fire up to 5 % early, and the processor is
+    // given its full poll and send delay.
     if (!readTimer) {
         readTimer = new QTimer;
+        readTimer->setTimerType(Qt::PreciseTimer);
         connect(readTimer, SIGNAL(timeout()), this, SLOT(timerRead()));
     }
     if (!sendTimer) {
         sendTimer = new QTimer;
+        sendTimer->setTimerType(Qt::PreciseTimer);
         connect(sendTimer, SIGNAL(timeout()), this, SLOT(timeSend()));
     }
 
@@ -184,6 +210,7 @@ bool CommunicationThread::SerialPortInit()
         linkType = SerialLink;
         return true;
     }
+    const QScopedValueRollback<bool> readingProbeAnswers(probing, true);
     forceRescan = false;
     refreshPortNames();
 
@@ -207,8 +234,11 @@ bool CommunicationThread::SerialPortInit()
 
 bool CommunicationThread::NetworkInit()
 {
-    if (!tcpSocket)
+    const QScopedValueRollback<bool> readingProbeAnswers(probing, true);
+    if (!tcpSocket) {
         tcpSocket = new QTcpSocket;
+        connect(tcpSocket, SIGNAL(readyRead()), this, SLOT(discardUnasked()));
+    }
     tcpSocket->abort();
     tcpSocket->connectToHost(deviceAddress, devicePort.toUShort(), QIODevice::ReadWrite,
                              QAbstractSocket::AnyIPProtocol);
@@ -243,8 +273,10 @@ bool CommunicationThread::openNextPort()
 {
     if (portNames.isEmpty())
         return false;
-    if (!serialPort)
+    if (!serialPort) {
         serialPort = new QSerialPort;
+        connect(serialPort, SIGNAL(readyRead()), this, SLOT(discardUnasked()));
+    }
     if (serialPort->isOpen())
         serialPort->close();
 
@@ -349,18 +381,33 @@ QByteArray CommunicationThread::readAvailable()
     return QByteArray();
 }
 
-bool CommunicationThread::replyAccepted() const
+bool CommunicationThread::replyAccepted(const QByteArray &bytes) const
 {
     const QByteArray &flag = expectedReplies.first();
-    const int at = replyBytes.indexOf(flag);
+    const int at = bytes.indexOf(flag);
     if (at >= 0)
-        return replyBytes.size() - at >= completeReplySize(flag);
+        return bytes.size() - at >= completeReplySize(flag);
+    const int length = blockReplyLength(flag);
+    return length > 0 && bytes.size() >= length && bytes.startsWith(flag.left(2));
+}
 
-    if (flag.size() < 2 || flag.at(0) != Protocol::blockMarker)
-        return false;
-    const int length = Protocol::blockLength(static_cast<unsigned char>(flag.at(1)));
-    return length > 0 && flag.size() == length && replyBytes.size() >= length
-        && replyBytes.startsWith(flag.left(2));
+// What of these bytes can begin the head's reply and is kept for the next poll:
+// a block from its first byte; an acknowledgement from its first byte once it
+// came whole (its data is still arriving), else a trailing part of it. Bytes in
+// front belong to an answer to an earlier transmission and are dropped.
+QByteArray CommunicationThread::replyBeginning(const QByteArray &bytes) const
+{
+    const QByteArray &flag = expectedReplies.first();
+    if (blockReplyLength(flag) > 0)
+        return !bytes.isEmpty() && flag.startsWith(bytes.left(2)) ? bytes : QByteArray();
+    const int at = bytes.indexOf(flag);
+    if (at >= 0)
+        return bytes.mid(at);
+    for (int length = qMin(flag.size() - 1, bytes.size()); length > 0; --length) {
+        if (bytes.endsWith(flag.left(length)))
+            return bytes.right(length);
+    }
+    return QByteArray();
 }
 
 void CommunicationThread::restartReply()
@@ -378,12 +425,11 @@ void CommunicationThread::timerRead()
 
     if (expectedReplies.isEmpty())
         return;
-    replyBytes.append(bytes);
+    const QByteArray collected = replyBytes + bytes;
 
-    if (!bytes.isEmpty() && replyAccepted()) {
+    if (!bytes.isEmpty() && replyAccepted(collected)) {
         qDebug() << "checkFlag" << expectedReplies.size() << sendQueue.size() << expectedReplies.first().toHex()
                  << sendQueue.first().toHex();
-        const QByteArray reply = replyBytes;
         currentFrame.clear();
         retryCount = 1;
         expectedReplies.removeFirst();
@@ -392,19 +438,31 @@ void CommunicationThread::timerRead()
         readTimer->stop();
         sendDelay = firstSendDelayMs;
         sendNext();
-        emit ReadyRead(reply);
+        emit ReadyRead(collected);
         return;
     }
+    replyBytes = replyBeginning(collected);
 
     if (retryCount % 2 != 0)
         return;
-    // Part of the reply came in this poll: wait one more poll for the rest
-    // before asking again.
-    if (!bytes.isEmpty() && !resendHeld && retryCount <= giveUpRetryCount) {
+    // The reply has begun: wait one more poll for the rest before asking again.
+    if (!replyBytes.isEmpty() && !resendHeld && retryCount <= giveUpRetryCount) {
         resendHeld = true;
         return;
     }
     sendNext();
+}
+
+// Bytes that come while no reply is expected answer nothing still waited for
+// (a command given up or answered already) or were never asked for. The polls
+// only read while a command is in flight; left in the port, these would pile up
+// without bound.
+void CommunicationThread::discardUnasked()
+{
+    auto *device = qobject_cast<QIODevice *>(sender());
+    if (!device || probing || !expectedReplies.isEmpty())
+        return;
+    device->skip(device->bytesAvailable());
 }
 
 void CommunicationThread::Close()

@@ -65,6 +65,9 @@ signals:
     // merely queued), so a closing panel knows its last word went out.
     void FrameSent(QByteArray data);
 
+private slots:
+    void discardUnasked();
+
 private:
     CommunicationThread();
 
@@ -72,7 +75,8 @@ private:
     bool openNextPort();
     void sendNext();
     QByteArray readAvailable();
-    bool replyAccepted() const;
+    bool replyAccepted(const QByteArray &bytes) const;
+    QByteArray replyBeginning(const QByteArray &bytes) const;
     void restartReply();
 
     QSerialPort *serialPort = nullptr;
@@ -91,11 +95,13 @@ private:
     QByteArray rpFlag;
     QString currentPortName;
 
-    // What has arrived of the head's reply since it last went out; a reply may
-    // straddle polls.
+    // The beginning of the head's reply, read in an earlier poll since it last
+    // went out; a reply may straddle polls.
     QByteArray replyBytes;
     // A reply still arriving holds back one re-send of the same transmission.
     bool resendHeld = false;
+    // A port scan or network probe is reading the answers itself.
+    bool probing = false;
 
     static CommunicationThread *instance;
 };

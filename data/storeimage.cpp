@@ -125,6 +125,25 @@ private:
     int position = 0;
 };
 
+QString wrongSize(qint64 size)
+{
+    return QStringLiteral("the file holds %1 bytes, not %2").arg(size).arg(Protocol::imageSize);
+}
+
+// Why a file cannot be a parameter file, judged before it is opened: opening a
+// named pipe or a device for reading may block for ever, or read without end.
+QString unloadableReason(const QString &fileName)
+{
+    const QFileInfo info(fileName);
+    if (!info.exists())
+        return QStringLiteral("the file does not exist");
+    if (!info.isFile())
+        return QStringLiteral("not a regular file");
+    if (info.size() != Protocol::imageSize)
+        return wrongSize(info.size());
+    return QString();
+}
+
 } // namespace
 
 QByteArray serializeStore()
@@ -164,7 +183,8 @@ QFileDevice *openDataFile(const QString &fileName, bool removeFirst)
         return file;
     }
     auto *file = new QFile(fileName);
-    file->open(QIODevice::ReadOnly);
+    if (unloadableReason(fileName).isEmpty())
+        file->open(QIODevice::ReadOnly);
     return file;
 }
 
@@ -172,7 +192,9 @@ bool writeDataFile(const QString &fileName, const QByteArray &image, QString *er
 {
     QScopedPointer<QFileDevice> device(openDataFile(fileName, true));
     auto *file = static_cast<QSaveFile *>(device.data());
-    if (file->isOpen() && file->write(image) == image.size() && file->commit())
+    // The explicit flush matters: on a device that fills up part way, commit()
+    // alone reports success and puts the cut-off file in place of the old one.
+    if (file->isOpen() && file->write(image) == image.size() && file->flush() && file->commit())
         return true;
     if (error)
         *error = file->errorString();
@@ -182,33 +204,16 @@ bool writeDataFile(const QString &fileName, const QByteArray &image, QString *er
 
 bool readDataFile(const QString &fileName, QByteArray *image, QString *error)
 {
-    // Judged before opening: opening a named pipe or a device can block, and
-    // reading one can go on for ever.
-    const QFileInfo info(fileName);
-    if (!info.isFile() || info.size() != Protocol::imageSize) {
-        if (error) {
-            if (!info.exists())
-                *error = QStringLiteral("no such file");
-            else if (!info.isFile())
-                *error = QStringLiteral("not a regular file");
-            else
-                *error = QStringLiteral("the file holds %1 bytes, not %2").arg(info.size()).arg(Protocol::imageSize);
-        }
-        return false;
-    }
-    QScopedPointer<QFileDevice> file(openDataFile(fileName, false));
-    QString reason;
-    if (!file->isOpen())
-        reason = file->errorString();
-    else if (file->size() != Protocol::imageSize)
-        reason = QStringLiteral("the file holds %1 bytes, not %2").arg(file->size()).arg(Protocol::imageSize);
-    else {
-        const QByteArray bytes = file->readAll();
+    QString reason = unloadableReason(fileName);
+    if (reason.isEmpty()) {
+        QScopedPointer<QFileDevice> file(openDataFile(fileName, false));
+        const QByteArray bytes = file->isOpen() ? file->read(Protocol::imageSize + 1) : QByteArray();
         if (bytes.size() == Protocol::imageSize) {
             *image = bytes;
             return true;
         }
-        reason = file->errorString();
+        // Changed or gone since it was looked at.
+        reason = file->isOpen() ? wrongSize(bytes.size()) : file->errorString();
     }
     if (error)
         *error = reason;

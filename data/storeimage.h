@@ -38,15 +38,17 @@ void parseReplyImage(const QByteArray &reply, int base, int first, int end);
 
 // Opens a parameter file. For a save (removeFirst) the file is a QSaveFile
 // opened for writing: the old file stays until commit() replaces it. For a load
-// it is a QFile opened read-only. The caller owns the object; check isOpen().
+// it is a QFile opened read-only, and left closed when the name is not a
+// regular file of 213 bytes (a named pipe would block the open). The caller
+// owns the object; check isOpen().
 QFileDevice *openDataFile(const QString &fileName, bool removeFirst);
 
 // Saves an image; the old file is kept when anything fails. On failure returns
 // false with a reason in *error.
 bool writeDataFile(const QString &fileName, const QByteArray &image, QString *error);
 
-// Loads an image; refuses a file that is not exactly 213 bytes before reading
-// it. On failure returns false with a reason in *error and leaves *image as it was.
+// Loads an image; refuses anything that is not a regular file of exactly 213
+// bytes before opening it. On failure returns false with a reason in *error and leaves *image as it was.
 bool readDataFile(const QString &fileName, QByteArray *image, QString *error);
 
 #endif // STOREIMAGE_H

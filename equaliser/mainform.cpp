@@ -9,8 +9,11 @@
 #include "data/protocol.h"
 #include "equaliser/bandtext.h"
 #include "equaliser/form1.h"
+#include "pages/centreout.h"
+#include "pages/commandpair.h"
+#include "pages/effect.h"
 #include "pages/microphone.h"
-#include "pages/settingcommand.h"
+#include "pages/music.h"
 #include "pages/subwooferout.h"
 #include "widgets/dslider.h"
 #include "widgets/hslider.h"
@@ -102,10 +105,19 @@ void MainForm::createPage()
     Chartview *chart = ui->widget_chart;
     QWidget *page = nullptr;
     switch (channel) {
+    case MusicChannel:
+        page = music = new Music(ui->widget_change);
+        break;
     case MicChannel:
         page = microphone = new Microphone(ui->widget_change);
         chart->markerDragMax[0] = micHighPassDragMaxHz;
         chart->markerDragMin[0] = markerDragMinHz;
+        break;
+    case EffectChannel:
+        page = effect = new Effect(ui->widget_change);
+        break;
+    case CentreChannel:
+        page = centreOut = new CentreOut(ui->widget_change);
         break;
     case SubChannel:
         page = subwooferOut = new SubwooferOut(ui->widget_change);
@@ -127,7 +139,8 @@ void MainForm::showEqType()
 
 void MainForm::send(CommandAddress command, int value)
 {
-    emit CommunicationWrite(settingFlag(command), settingFrame(command, value));
+    const CommandPair pair = CommandPair::byteSetting(command, value);
+    emit CommunicationWrite(pair.flag, pair.frame);
 }
 
 void MainForm::selectChang(int num)
@@ -264,6 +277,12 @@ void MainForm::refresh()
         subwooferOut->refresh();
         break;
     default:
+        if (music)
+            music->refresh();
+        if (effect)
+            effect->refresh();
+        if (centreOut)
+            centreOut->refresh();
         chart->setLowPassType(plainFilterType);
         chart->setHighPassType(plainFilterType);
         chart->setMarkersMovable(false, false);
@@ -283,8 +302,14 @@ void MainForm::retranslate()
     if (form1)
         form1->retranslate();
     showEqType();
+    if (music)
+        music->retranslate();
     if (microphone)
         microphone->retranslate();
+    if (effect)
+        effect->retranslate();
+    if (centreOut)
+        centreOut->retranslate();
     if (subwooferOut)
         subwooferOut->retranslate();
 }

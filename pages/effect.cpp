@@ -194,7 +194,8 @@ void Effect::button_mode_slot(int num)
     effectMode = num;
     ui->pushButton_Echo_Echo->setStyleSheet(normalButtonStyle);
     ui->pushButton_Echo_Rev->setStyleSheet(normalButtonStyle);
-    qobject_cast<QWidget *>(modeMapper->mapping(num))->setStyleSheet(selectedButtonStyle);
+    (num == Protocol::effectModeEcho ? ui->pushButton_Echo_Echo : ui->pushButton_Echo_Rev)
+        ->setStyleSheet(selectedButtonStyle);
     showMode(num);
     if (!refreshing) {
         const CommandPair command = CommandPair::effectMode(effectMode);

@@ -5,7 +5,7 @@
 #include "data/alldata.h"
 #include "data/codec.h"
 #include "data/mapconnector.h"
-#include "pages/settingcommand.h"
+#include "pages/commandpair.h"
 #include "widgets/chartview.h"
 #include "widgets/valuebox.h"
 
@@ -110,7 +110,8 @@ HSlider *SubwooferOut::getSlider(int index) const
 
 void SubwooferOut::send(CommandAddress command, int value)
 {
-    emit CommunicationWrite(settingFlag(command), settingFrame(command, value));
+    const CommandPair pair = CommandPair::byteSetting(command, value);
+    emit CommunicationWrite(pair.flag, pair.frame);
 }
 
 void SubwooferOut::showFilter(int side)

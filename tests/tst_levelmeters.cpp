@@ -1,6 +1,7 @@
 #include "widgets/onevumeter.h"
 #include "widgets/vumeter.h"
 
+#include "support/paintcounter.h"
 #include "support/pixelprobe.h"
 
 #include <QtTest>
@@ -41,20 +42,6 @@ int levelTop(const QImage &image, int x, int top, int bottom)
     }
     return bottom;
 }
-
-class PaintCounter : public QObject
-{
-public:
-    int paints = 0;
-
-protected:
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        if (event->type() == QEvent::Paint)
-            ++paints;
-        return false;
-    }
-};
 
 } // namespace
 

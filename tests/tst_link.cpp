@@ -8,10 +8,13 @@
 #include "support/linkclient.h"
 #include "support/simulatedprocessor.h"
 
+#include <QApplication>
+#include <QFile>
 #include <QMutex>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTcpServer>
+#include <QThread>
 #include <QtTest>
 
 #include <arpa/inet.h>
@@ -104,6 +107,36 @@ QList<QByteArray> withoutRepeats(const QList<QByteArray> &frames)
 
 constexpr int linkWaitMs = 10000;
 constexpr int giveUpWaitMs = 30000;
+
+// The link's read poll and its serial send delays, by the count of the poll
+// that re-sends.
+constexpr qint64 pollMs = 80;
+constexpr qint64 firstSendDelayMs = 50;
+qint64 sendDelayAt(int count)
+{
+    return count >= 50 ? 100 : count >= 20 ? 70 : firstSendDelayMs;
+}
+
+qint64 steadyNowNs()
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+// Resident memory of this process, in KiB.
+qint64 residentKiB()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').first().toLongLong();
+    return -1;
+}
+
+// Whether the link's thread was running before the application object existed.
+bool linkThreadRanBeforeApplication = true;
 
 // A loopback listener that takes a connection only about a second after it was
 // asked for: its accept queue is full when the request comes, so the system
@@ -209,6 +242,8 @@ private slots:
     void coalescesWaitingCommands();
     void keepsRepliesThatStraddlePolls_data();
     void keepsRepliesThatStraddlePolls();
+    void dropsEarlierAnswersBeforeTheReply_data();
+    void dropsEarlierAnswersBeforeTheReply();
     void deliversEveryCommandDespiteLostReplies_data();
     void deliversEveryCommandDespiteLostReplies();
     void givesUpOnSilentProcessor_data();
@@ -218,10 +253,14 @@ private slots:
     void dropsWritesWhileDown();
     void refusesEmptyCommands();
     void tracesEachStep();
+    void dropsUnaskedBytesWhileIdle_data();
+    void dropsUnaskedBytesWhileIdle();
+    void startsLinkThreadWithTheApplication();
 
 private:
     bool connectOver(SimulatedProcessor::Transport transport, SimulatedProcessor &processor);
     void addTransportRows(const char *name);
+    void addCommandRows(const QList<QPair<const char *, Command>> &commands);
 
     std::unique_ptr<LinkClient> client;
     std::unique_ptr<QSignalSpy> status;
@@ -272,9 +311,23 @@ bool LinkTest::connectOver(SimulatedProcessor::Transport transport, SimulatedPro
 
 void LinkTest::addTransportRows(const char *name)
 {
+    QTest::addColumn<SimulatedProcessor::Transport>("transport");
     QTest::newRow(qPrintable(QStringLiteral("%1, serial").arg(QLatin1String(name))))
         << SimulatedProcessor::PseudoTerminal;
     QTest::newRow(qPrintable(QStringLiteral("%1, network").arg(QLatin1String(name)))) << SimulatedProcessor::Tcp;
+}
+
+// Columns transport, flag and frame: each named command over either transport.
+void LinkTest::addCommandRows(const QList<QPair<const char *, Command>> &commands)
+{
+    QTest::addColumn<SimulatedProcessor::Transport>("transport");
+    QTest::addColumn<QByteArray>("flag");
+    QTest::addColumn<QByteArray>("frame");
+    for (const auto &named : commands) {
+        QTest::addRow("%s, serial", named.first) << SimulatedProcessor::PseudoTerminal << named.second.flag
+                                                 << named.second.frame;
+        QTest::addRow("%s, network", named.first) << SimulatedProcessor::Tcp << named.second.flag << named.second.frame;
+    }
 }
 
 void LinkTest::connectsOverEitherTransport_data()
@@ -419,7 +472,6 @@ void LinkTest::scansListedPortsInOrder()
 
 void LinkTest::acceptsAcknowledgementAmongOtherBytes_data()
 {
-    QTest::addColumn<SimulatedProcessor::Transport>("transport");
     addTransportRows("ack after other bytes");
 }
 
@@ -532,17 +584,10 @@ void LinkTest::coalescesWaitingCommands()
 
 void LinkTest::keepsRepliesThatStraddlePolls_data()
 {
-    QTest::addColumn<SimulatedProcessor::Transport>("transport");
-    QTest::addColumn<QByteArray>("flag");
-    QTest::addColumn<QByteArray>("frame");
-
-    const Command commands[] = {online(), blockRead(1), recall(2), effectModeCommand(effectModeReverb)};
-    const char *names[] = {"acknowledgement", "block 1", "mode recall", "effect mode"};
-    for (int i = 0; i < 4; ++i) {
-        QTest::addRow("%s, serial", names[i]) << SimulatedProcessor::PseudoTerminal << commands[i].flag
-                                              << commands[i].frame;
-        QTest::addRow("%s, network", names[i]) << SimulatedProcessor::Tcp << commands[i].flag << commands[i].frame;
-    }
+    addCommandRows({{"acknowledgement", online()},
+                    {"block 1", blockRead(1)},
+                    {"mode recall", recall(2)},
+                    {"effect mode", effectModeCommand(effectModeReverb)}});
 }
 
 void LinkTest::keepsRepliesThatStraddlePolls()
@@ -565,11 +610,38 @@ void LinkTest::keepsRepliesThatStraddlePolls()
     QVERIFY(replies->wait(linkWaitMs));
     QVERIFY2(replies->first().first().toByteArray().contains(whole),
              qPrintable(replies->first().first().toByteArray().toHex()));
+    // The first half held back the re-send that was due when it came.
+    QCOMPARE(processor.countOf(frame), 1);
+}
+
+void LinkTest::dropsEarlierAnswersBeforeTheReply_data()
+{
+    addCommandRows({{"setting", setting(CmdMicVolume, 11)}, {"preset recall", recall(2)}});
+}
+
+void LinkTest::dropsEarlierAnswersBeforeTheReply()
+{
+    QFETCH(SimulatedProcessor::Transport, transport);
+    QFETCH(QByteArray, flag);
+    QFETCH(QByteArray, frame);
+    SimulatedProcessor processor;
+    QVERIFY(connectOver(transport, processor));
+    const QByteArray reply = processor.replyTo(frame);
+    QVERIFY(reply.startsWith(flag));
+
+    // A late second answer to a music volume edit comes in one poll, the reply
+    // to this command in a later one. Only the first transmission is answered:
+    // the answers to its re-sends are lost.
+    const QByteArray earlierAnswer = QByteArray::fromHex("35820206");
+    processor.scriptSplitReply(frame, earlierAnswer + reply, earlierAnswer.size(), 150);
+    processor.setDropRate(0.999);
+    client->write(flag, frame);
+    QVERIFY(replies->wait(linkWaitMs));
+    QCOMPARE(replies->first().first().toByteArray().toHex(), reply.toHex());
 }
 
 void LinkTest::deliversEveryCommandDespiteLostReplies_data()
 {
-    QTest::addColumn<SimulatedProcessor::Transport>("transport");
     addTransportRows("half the replies lost, some late");
 }
 
@@ -598,33 +670,63 @@ void LinkTest::deliversEveryCommandDespiteLostReplies()
 void LinkTest::givesUpOnSilentProcessor_data()
 {
     QTest::addColumn<SimulatedProcessor::Transport>("transport");
+    QTest::addColumn<QByteArray>("answer");
     QTest::addColumn<int>("failure");
     QTest::addColumn<int>("headSends");
     // Queuing a second command re-sends the head: at once on the network, while
     // on the serial port the send already pending covers both.
-    QTest::newRow("serial") << SimulatedProcessor::PseudoTerminal << int(CommunicationThread::SerialNoResponse) << 51;
-    QTest::newRow("network") << SimulatedProcessor::Tcp << int(CommunicationThread::NetworkNoResponse) << 52;
+    QTest::newRow("silent, serial") << SimulatedProcessor::PseudoTerminal << QByteArray()
+                                    << int(CommunicationThread::SerialNoResponse) << 51;
+    QTest::newRow("silent, network") << SimulatedProcessor::Tcp << QByteArray()
+                                     << int(CommunicationThread::NetworkNoResponse) << 52;
+    // A byte that cannot begin the reply holds back no re-send.
+    QTest::newRow("one stray byte each, serial") << SimulatedProcessor::PseudoTerminal << QByteArray::fromHex("99")
+                                                 << int(CommunicationThread::SerialNoResponse) << 51;
 }
 
 void LinkTest::givesUpOnSilentProcessor()
 {
     QFETCH(SimulatedProcessor::Transport, transport);
+    QFETCH(QByteArray, answer);
     QFETCH(int, failure);
     QFETCH(int, headSends);
     SimulatedProcessor processor;
     QVERIFY(connectOver(transport, processor));
     const int linkType = client->link()->linkType;
 
-    processor.setSilent(true);
     const Command head = setting(CmdMusicVolume, 10);
     const Command waiting = setting(CmdMicVolume, 11);
+    if (answer.isEmpty())
+        processor.setSilent(true);
+    else
+        processor.scriptReply(head.frame, answer);
     // In one turn of the link thread: a second write that came after the
     // serial send had gone out would send the head once more.
+    const qint64 writtenNs = steadyNowNs();
     client->writeAtOnce({{head.flag, head.frame}, {waiting.flag, waiting.frame}});
     QVERIFY(QTest::qWaitFor([&] { return status->count() == 2; }, giveUpWaitMs));
+    const qint64 gaveUpMs = (steadyNowNs() - writtenNs) / 1000000;
     QCOMPARE(status->last().first().toInt(), failure);
     QCOMPARE(processor.countOf(head.frame), headSends);
     QCOMPARE(processor.countOf(waiting.frame), 0);
+
+    // Never sooner than the polls and send delays allow: re-send k goes out at
+    // the poll that brings the count to 2k, on the serial port after the send
+    // delay of that count; the give-up comes with poll 101.
+    const bool serial = transport == SimulatedProcessor::PseudoTerminal;
+    QList<qint64> sentMs;
+    for (const SimulatedProcessor::ReceivedFrame &received : processor.receivedLog())
+        if (received.bytes == head.frame)
+            sentMs.append((received.arrivalNs - writtenNs) / 1000000);
+    const QList<qint64> resentMs = sentMs.mid(sentMs.size() - 50);
+    QVERIFY2(!serial || sentMs.first() >= firstSendDelayMs, qPrintable(QString::number(sentMs.first())));
+    for (int k = 1; k <= resentMs.size(); ++k) {
+        const int count = 2 * k;
+        const qint64 earliest = qint64(count - 1) * pollMs + (serial ? sendDelayAt(count) : 0);
+        QVERIFY2(resentMs.at(k - 1) >= earliest,
+                 qPrintable(QStringLiteral("re-send %1 after %2 ms, not before %3 ms").arg(k).arg(resentMs.at(k - 1)).arg(earliest)));
+    }
+    QVERIFY2(gaveUpMs >= 101 * pollMs, qPrintable(QString::number(gaveUpMs)));
     QVERIFY(takeTrace().contains(QStringLiteral(
         "error error error error error error error error error error error error error error error !")));
 
@@ -632,6 +734,7 @@ void LinkTest::givesUpOnSilentProcessor()
     QVERIFY(client->link()->connected);
     QCOMPARE(client->link()->linkType.load(), linkType);
     processor.setSilent(false);
+    processor.clearScriptedReplies();
     const Command next = setting(CmdEffectVolume, 12);
     client->write(next.flag, next.frame);
     QVERIFY(replies->wait(linkWaitMs));
@@ -748,5 +851,50 @@ void LinkTest::tracesEachStep()
     QVERIFY(lines.contains(QStringLiteral("checkFlag 1 1 \"%1\" \"%2\"").arg(flagHex, frameHex)));
 }
 
-QTEST_MAIN(LinkTest)
+void LinkTest::dropsUnaskedBytesWhileIdle_data()
+{
+    addTransportRows("48 MiB unasked");
+}
+
+void LinkTest::dropsUnaskedBytesWhileIdle()
+{
+    QFETCH(SimulatedProcessor::Transport, transport);
+    SimulatedProcessor processor;
+    QVERIFY(connectOver(transport, processor));
+    client->sync();
+
+    // The processor streams bytes nobody asked for at a link that waits for
+    // nothing; they must not pile up in the link.
+    const QByteArray chunk(1 << 20, char(0x5A));
+    const qint64 before = residentKiB();
+    for (int i = 0; i < 48; ++i)
+        processor.sendUnasked(chunk, transport);
+    client->sync();
+    const qint64 grown = residentKiB() - before;
+    QVERIFY2(grown < 12 * 1024, qPrintable(QStringLiteral("grew by %1 KiB").arg(grown)));
+
+    const Command command = setting(CmdMicVolume, 11);
+    client->write(command.flag, command.frame);
+    QVERIFY(replies->wait(linkWaitMs));
+    QVERIFY(replies->first().first().toByteArray().endsWith(command.flag));
+}
+
+void LinkTest::startsLinkThreadWithTheApplication()
+{
+    // The link is made before main; its thread waits for the application
+    // object, so that its event loop never starts without one.
+    QVERIFY(!linkThreadRanBeforeApplication);
+    QVERIFY(client->link()->thread()->isRunning());
+}
+
+int main(int argc, char *argv[])
+{
+    linkThreadRanBeforeApplication = CommunicationThread::getInstance()->thread()->isRunning();
+    QApplication app(argc, argv);
+    app.setAttribute(Qt::AA_Use96Dpi, true);
+    LinkTest test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
 #include "tst_link.moc"

@@ -7,6 +7,7 @@
 #include "data/bandwidgets.h"
 #include "equaliser/form1.h"
 #include "equaliser/mainform.h"
+#include "pages/centreout.h"
 #include "pages/microphone.h"
 #include "pages/subwooferout.h"
 #include "support/commandspy.h"
@@ -104,7 +105,8 @@ private slots:
     void init();
     void bandEdits_data();
     void bandEdits();
-    void bandBeyondCountIgnored();
+    void reportsLeftAlone_data();
+    void reportsLeftAlone();
     void markerDrags_data();
     void markerDrags();
     void resetAndBypass_data();
@@ -144,6 +146,15 @@ void TestMainForm::bandEdits_data()
     QTest::addColumn<QStringList>("sent");
 
     // Parametric (type 127): a drag past the top left corner gives 20 Hz and +12 dB.
+    QTest::newRow("music band 1 to the corner") << 0 << 1 << 127 << 0.f << int(DragTopLeft)
+        << QStringList{"20Hz", "1", "12.0dB"} << 120 << 20.f << 12.f
+        << QStringList{command("35 82 02 01", "A5 71 38 32 36 34 08 02 01 01 0A F0 00 00 FE")};
+    QTest::newRow("effect band 0 wheel up") << 2 << 0 << 127 << 0.f << int(WheelUp)
+        << QStringList{"100Hz", "1", "0.2dB"} << 61 << 100.f << 0.2f
+        << QStringList{command("35 82 04 01", "A5 71 38 32 36 34 08 04 01 00 0A 7A 00 50 D9")};
+    QTest::newRow("centre band 2 graphic to the bottom") << 3 << 2 << 0 << 0.f << int(DragBottomRight)
+        << QStringList{"6300Hz", "1", "-12.0dB"} << 0 << 6300.f << -12.f
+        << QStringList{command("35 82 06 01", "A5 71 38 32 36 34 08 06 01 02 0A 00 05 CD E5")};
     QTest::newRow("microphone band 2 to the corner") << 1 << 2 << 127 << 0.f << int(DragTopLeft)
         << QStringList{"20Hz", "1", "12.0dB"} << 120 << 20.f << 12.f
         << QStringList{command("35 82 03 01", "A5 71 38 32 36 34 08 03 01 02 0A F0 00 00 00")};
@@ -220,20 +231,40 @@ void TestMainForm::bandEdits()
     QCOMPARE(record.q[band], 1.f);
 }
 
-// The shared selection can name a band the channel does not use; the strip
-// leaves such a report alone.
-void TestMainForm::bandBeyondCountIgnored()
+void TestMainForm::reportsLeftAlone_data()
 {
-    StripFixture fixture(1);                        // seven bands
-    const EqChannelData before = channelRecords[1];
+    QTest::addColumn<int>("channel");
+    QTest::addColumn<int>("selection");
+
+    // The shared selection can name a band the channel does not use.
+    QTest::newRow("microphone band 8 of 7") << 1 << 8;
+    QTest::newRow("effect band 3 of 3") << 2 << 3;
+    // Only the microphone and subwoofer strips have markers to move.
+    QTest::newRow("music high-pass") << 0 << 100;
+    QTest::newRow("centre output low-pass") << 3 << 200;
+    QTest::newRow("microphone low-pass") << 1 << 200;
+}
+
+// Chart reports the strip has nothing to do with: nothing stored, nothing sent.
+void TestMainForm::reportsLeftAlone()
+{
+    QFETCH(int, channel);
+    QFETCH(int, selection);
+
+    StripFixture fixture(channel);
+    const EqChannelData before = channelRecords[channel];
+    const QList<int> pageValues = {micHighPassIndex, subHighPassIndex, subLowPassIndex};
     CommandSpy spy(fixture.strip);
+    CommandSpy pageSpy(fixture.page());
     Chartview *chart = fixture.chart();
-    emit chart->selectChang(8);
-    emit chart->valueChange(GEQ_Param{6.f, 2.f, 500, 8});
+    emit chart->selectChang(selection);
+    emit chart->valueChange(GEQ_Param{6.f, 2.f, 150, int16_t(selection)});
+
     QVERIFY(spy.isEmpty());
-    QCOMPARE(channelRecords[1].gain[8], before.gain[8]);
-    QCOMPARE(channelRecords[1].freq[8], before.freq[8]);
-    QCOMPARE(bandWidgets.bandGainEdit(8, fixture.table()->form())->text(), QString("0.0dB"));
+    QVERIFY(pageSpy.isEmpty());
+    QCOMPARE(QByteArray::fromRawData(reinterpret_cast<const char *>(&channelRecords[channel]), sizeof before),
+             QByteArray::fromRawData(reinterpret_cast<const char *>(&before), sizeof before));
+    QCOMPARE((QList<int>{micHighPassIndex, subHighPassIndex, subLowPassIndex}), pageValues);
 }
 
 void TestMainForm::markerDrags_data()
@@ -295,6 +326,21 @@ void TestMainForm::resetAndBypass_data()
     QTest::addColumn<QStringList>("bypass");   // pressed twice
     QTest::addColumn<float>("band0Freq");
 
+    QTest::newRow("music") << 0
+        << QStringList{command("35 82 02 04", "A5 71 38 32 36 34 04 02 04 00 06")}
+        << QStringList{command("35 82 02 05", "A5 71 38 32 36 34 04 02 05 FF 06"),
+                       command("35 82 02 05", "A5 71 38 32 36 34 04 02 05 00 07")}
+        << 57.f;
+    QTest::newRow("effect") << 2
+        << QStringList{command("35 82 04 18", "A5 71 38 32 36 34 04 04 18 00 1C")}
+        << QStringList{command("35 82 04 19", "A5 71 38 32 36 34 04 04 19 FF 1C"),
+                       command("35 82 04 19", "A5 71 38 32 36 34 04 04 19 00 1D")}
+        << 100.f;
+    QTest::newRow("centre output") << 3
+        << QStringList{command("35 82 06 05", "A5 71 38 32 36 34 04 06 05 00 0B")}
+        << QStringList{command("35 82 06 06", "A5 71 38 32 36 34 04 06 06 FF 0B"),
+                       command("35 82 06 06", "A5 71 38 32 36 34 04 06 06 00 0C")}
+        << 100.f;
     QTest::newRow("microphone") << 1
         << QStringList{command("35 82 03 05", "A5 71 38 32 36 34 04 03 05 00 08")}
         << QStringList{command("35 82 03 06", "A5 71 38 32 36 34 04 03 06 FF 08"),
@@ -368,6 +414,7 @@ void TestMainForm::construction()
     QCOMPARE(mainFormCount, 5);
     QCOMPARE(charts[3], centre->findChild<Chartview *>("widget_chart"));
     QCOMPARE(charts[4], sub->findChild<Chartview *>("widget_chart"));
+    QVERIFY(centre->findChild<CentreOut *>());
     QVERIFY(sub->findChild<SubwooferOut *>());
     QVERIFY(!extra->findChild<Form1 *>());
     CommandSpy spy(extra);
@@ -384,31 +431,44 @@ void TestMainForm::construction()
 void TestMainForm::retranslate_data()
 {
     QTest::addColumn<QString>("catalogue");
+    QTest::addColumn<int>("channel");
     QTest::addColumn<int>("eqType");
-    QTest::addColumn<QStringList>("texts");   // reset, bypass, type, page caption
+    QTest::addColumn<QStringList>("stripTexts");    // reset, bypass, equaliser type
+    QTest::addColumn<QStringList>("captions");      // the page's labels
+    QTest::addColumn<QStringList>("captionTexts");
 
-    QTest::newRow("English, parametric") << ":/language/en.qm" << 127
-        << QStringList{"EQ-Reset", "EQ-BYPASS", "PEQ", "MIC-HP:"};
-    QTest::newRow("English, graphic") << ":/language/en.qm" << 0
-        << QStringList{"EQ-Reset", "EQ-BYPASS", "GEQ", "MIC-HP:"};
-    QTest::newRow("Chinese") << ":/language/ch.qm" << 127
-        << QStringList{"EQ-复位", "EQ-直通", "参量", "话筒低切："};
+    const QStringList micCaptions = {"label_3", "label_4"};
+    const QStringList subCaptions = {"label_2", "label_3", "label_4"};
+    QTest::newRow("English, microphone, parametric") << ":/language/en.qm" << 1 << 127
+        << QStringList{"EQ-Reset", "EQ-BYPASS", "PEQ"} << micCaptions << QStringList{"MIC-HP:", "MIC-FBX:"};
+    QTest::newRow("English, subwoofer, graphic") << ":/language/en.qm" << 4 << 0
+        << QStringList{"EQ-Reset", "EQ-BYPASS", "GEQ"} << subCaptions << QStringList{"SUB-HP:", "SUB-LP:", "SUB VOL: "};
+    QTest::newRow("Chinese, microphone, parametric") << ":/language/ch.qm" << 1 << 127
+        << QStringList{"EQ-复位", "EQ-直通", "参量"} << micCaptions << QStringList{"话筒低切：", "话筒反馈："};
+    QTest::newRow("Chinese, subwoofer, graphic") << ":/language/ch.qm" << 4 << 0
+        << QStringList{"EQ-复位", "EQ-直通", "图示"} << subCaptions << QStringList{"超低低切：", "超低高切：", "SUB VOL: "};
 }
 
 void TestMainForm::retranslate()
 {
     QFETCH(QString, catalogue);
+    QFETCH(int, channel);
     QFETCH(int, eqType);
-    QFETCH(QStringList, texts);
+    QFETCH(QStringList, stripTexts);
+    QFETCH(QStringList, captions);
+    QFETCH(QStringList, captionTexts);
 
-    channelRecords[1].eqType = eqType;
-    StripFixture fixture(1);
+    channelRecords[channel].eqType = eqType;
+    StripFixture fixture(channel);
     QVERIFY(runTranslated(catalogue, [&] { fixture.strip->retranslate(); }));
     QCOMPARE((QStringList{fixture.strip->findChild<QPushButton *>("pushButton")->text(),
                           fixture.strip->findChild<QPushButton *>("pushButton_2")->text(),
-                          fixture.strip->findChild<QWidget *>("widget_eq")->findChild<QLabel *>("label")->text(),
-                          fixture.page()->findChild<QLabel *>("label_3")->text()}),
-             texts);
+                          fixture.strip->findChild<QWidget *>("widget_eq")->findChild<QLabel *>("label")->text()}),
+             stripTexts);
+    QStringList shown;
+    for (const QString &caption : captions)
+        shown << fixture.page()->findChild<QLabel *>(caption)->text();
+    QCOMPARE(shown, captionTexts);
 }
 
 QTEST_MAIN(TestMainForm)

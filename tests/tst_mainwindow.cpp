@@ -13,12 +13,16 @@
 #include "data/settingsfile.h"
 #include "equaliser/mainform.h"
 #include "support/modalanswerer.h"
+#include "pages/mode_effect1.h"
 #include "support/simulatedprocessor.h"
+#include "widgets/switchbutton.h"
 
 #include <QDialog>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocalSocket>
+#include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
 #include <QSettings>
@@ -30,6 +34,9 @@
 #include <QtTest>
 
 #include <chrono>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 #include <memory>
 
 namespace {
@@ -78,6 +85,7 @@ private slots:
     void languageSwitch();
     void closeAsksAndSendsOffline();
     void secondInstanceExits();
+    void staleSocketIsReplaced();
 
 private:
     template <class T>
@@ -104,6 +112,19 @@ private:
     QString gainText(int channel, int band) const
     {
         return find<QLineEdit>(QStringLiteral("lineEdit_Gain_%1").arg(band + 1), strip(channel))->text();
+    }
+    // The prompt dialogs answered so far, in order.
+    QList<ModalAnswerer::Seen> prompts() const
+    {
+        QList<ModalAnswerer::Seen> found;
+        for (const ModalAnswerer::Seen &seen : answerer->seen)
+            if (seen.className == QLatin1String("PromptDialog"))
+                found.append(seen);
+        return found;
+    }
+    bool waitForPrompts(int count, int timeoutMs = 15000) const
+    {
+        return QTest::qWaitFor([&] { return prompts().size() >= count; }, timeoutMs);
     }
     // Presses the connect button and waits for the road to end in a prompt.
     bool connectTo(SimulatedProcessor *processor);
@@ -134,7 +155,7 @@ void TestMainWindow::setProcessorValues(SimulatedProcessor *sim)
     sim->setImageByte(170, 0x04);   // effect mode: echo and reverb
     QByteArray system = sim->systemBlock();
     system[0] = 33;                 // music volume
-    system[5] = 12;                 // microphone maximum
+    system[4] = 12;                 // microphone maximum
     system[9] = 2;                  // current mode
     system[18] = 3;                 // music input
     sim->setSystemBlock(system);
@@ -154,7 +175,8 @@ void TestMainWindow::initTestCase()
     setProcessorValues(processor.get());
     qputenv("WRENFIELD_SERIAL_PORTS", processor->portPath().toLocal8Bit());
 
-    answerer = new ModalAnswerer(this);
+    ModalAnswerer::quietOffscreenWarnings();
+    answerer = new ModalAnswerer(ModalAnswerer::Accept, this);
     window = std::make_unique<MainWindow>();
     translator = std::make_unique<QTranslator>();
     QVERIFY(translator->load(":/language/ch.qm"));
@@ -175,17 +197,17 @@ void TestMainWindow::cleanupTestCase()
 bool TestMainWindow::connectTo(SimulatedProcessor *sim)
 {
     sim->clearReceived();
-    const int prompts = answerer->prompts.size();
+    const int shown = prompts().size();
     QTest::mouseClick(connectButton(), Qt::LeftButton);
-    return answerer->waitForPrompts(prompts + 1);
+    return waitForPrompts(shown + 1);
 }
 
 void TestMainWindow::connectRoad()
 {
     QCOMPARE(connectLabel()->text(), QStringLiteral("设备未连接"));
     QVERIFY(connectTo(processor.get()));
-    QCOMPARE(answerer->prompts.last().title, QStringLiteral("连接完成！"));
-    QCOMPARE(answerer->prompts.last().text, QStringLiteral("     设备连接完成！"));
+    QCOMPARE(prompts().last().title, QStringLiteral("连接完成！"));
+    QCOMPARE(prompts().last().text, QStringLiteral("     设备连接完成！"));
     QCOMPARE(processor->receivedFrames(), connectFrames);
     QCOMPARE(processor->probeCount() >= 1, true);
     QVERIFY(!commandBusy);
@@ -209,9 +231,9 @@ void TestMainWindow::connectRoad()
     QCOMPARE(sliderValue("horizontalSlider_1", strip(1)), 2);
     QCOMPARE(sliderValue("horizontalSlider_1", strip(3)), 32);
     QCOMPARE(sliderValue("horizontalSlider_3", strip(4)), 20);
-    QVERIFY(find<QWidget>("widget_ONOFF", strip(4))->property("checked").toBool());
+    QVERIFY(find<SwitchButton>("widget_ONOFF", strip(4))->isChecked());
     QCOMPARE(styleOf("pushButton_Echo_Rev", strip(2)), selectedButtonStyle);
-    QCOMPARE(styleOf("pushButton_3", strip(0)), selectedButtonStyle);
+    QCOMPARE(styleOf("pushButton_input_3", strip(0)), selectedButtonStyle);
     // The control strip: volume, mode.
     QCOMPARE(sliderValue("verticalSlider_1"), 33);
     QCOMPARE(find<QLineEdit>("lineEdit_1")->text(), QStringLiteral("33"));
@@ -224,11 +246,11 @@ void TestMainWindow::presetRecall()
 {
     processor->setImageByte(0, 0xB4);   // music band 1 now 6.0 dB
     processor->clearReceived();
-    const int prompts = answerer->prompts.size();
+    const int shown = prompts().size();
     QTest::mouseClick(find<QPushButton>("mode_5"), Qt::LeftButton);
-    QVERIFY(answerer->waitForPrompts(prompts + 1));
-    QCOMPARE(answerer->prompts.last().title, QStringLiteral("调用完成！"));
-    QCOMPARE(answerer->prompts.last().text, QStringLiteral("调用模式完成！"));
+    QVERIFY(waitForPrompts(shown + 1));
+    QCOMPARE(prompts().last().title, QStringLiteral("调用完成！"));
+    QCOMPARE(prompts().last().text, QStringLiteral("调用模式完成！"));
     QCOMPARE(processor->receivedFrames(), QList<QByteArray>{recall(5)});
     QCOMPARE(currentMode, 5);
     QVERIFY(!commandBusy);
@@ -242,37 +264,44 @@ void TestMainWindow::effectModeData()
     // read unsigned.
     processor->setImageByte(142, 0xC8);
     processor->clearReceived();
-    const int prompts = answerer->prompts.size();
+    const int shown = prompts().size();
     auto *echoButton = find<QPushButton>("pushButton_Echo_Echo", strip(2));
     QVERIFY(echoButton);
     QTest::mouseClick(echoButton, Qt::LeftButton);
-    QVERIFY(answerer->waitForPrompts(prompts + 1));
-    QCOMPARE(answerer->prompts.last().title, QStringLiteral("调用完成！"));
-    QCOMPARE(answerer->prompts.last().text, QStringLiteral("效果模式调用完成！"));
+    QVERIFY(waitForPrompts(shown + 1));
+    QCOMPARE(prompts().last().title, QStringLiteral("调用完成！"));
+    QCOMPARE(prompts().last().text, QStringLiteral("效果模式调用完成！"));
     QCOMPARE(effectMode, 0);
-    QCOMPARE(echoEchoParams[0], 200);
+    // 200 is past the first setting's slider, which shows its top end (read
+    // signed it would have been -56 and shown the bottom end).
+    auto *setting = strip(2)->findChild<mode_effect1 *>()->findChild<QSlider *>("horizontalSlider_1");
+    QCOMPARE(setting->value(), setting->maximum());
     QCOMPARE(processor->receivedFrames().size(), 1);
 }
 
 void TestMainWindow::factoryResetRoad()
 {
     processor->clearReceived();
-    const int prompts = answerer->prompts.size();
+    const int shown = prompts().size();
     // The system dialog opens modally; inside it the reset button asks first.
     bool pressed = false;
-    answerer->otherModal = [&pressed](QWidget *dialog) {
-        if (!pressed) {
-            pressed = true;
-            QTest::mouseClick(dialog->findChild<QPushButton *>("pushButton_reset"), Qt::LeftButton);
-        } else {
-            static_cast<QDialog *>(dialog)->reject();
+    answerer->setHandler([&pressed](QWidget *window) {
+        if (auto *dialog = qobject_cast<QDialog *>(window); dialog && window->inherits("SystemControl")) {
+            if (!pressed) {
+                pressed = true;
+                QTest::mouseClick(dialog->findChild<QPushButton *>("pushButton_reset"), Qt::LeftButton);
+            } else {
+                dialog->reject();
+            }
+        } else if (auto *prompt = qobject_cast<QDialog *>(window)) {
+            prompt->accept();
         }
-    };
+    });
     QTest::mouseClick(find<QPushButton>("pushButton_systemSet"), Qt::LeftButton);
-    answerer->otherModal = nullptr;
-    QVERIFY(answerer->waitForPrompts(prompts + 2));
-    QCOMPARE(answerer->prompts.last().title, QStringLiteral("恢复成功！"));
-    QCOMPARE(answerer->prompts.last().text, QStringLiteral("成功恢复出厂设置！"));
+    answerer->setHandler(nullptr);
+    QVERIFY(waitForPrompts(shown + 2));
+    QCOMPARE(prompts().last().title, QStringLiteral("恢复成功！"));
+    QCOMPARE(prompts().last().text, QStringLiteral("成功恢复出厂设置！"));
 
     const QList<SimulatedProcessor::ReceivedFrame> log = processor->receivedLog();
     QCOMPARE(log.size(), 3);
@@ -289,7 +318,7 @@ void TestMainWindow::factoryResetRoad()
 void TestMainWindow::disconnect()
 {
     processor->clearReceived();
-    const int prompts = answerer->prompts.size();
+    const int shown = prompts().size();
     QTest::mouseClick(connectButton(), Qt::LeftButton);
     QVERIFY(QTest::qWaitFor([&] { return connectLabel()->text() == QStringLiteral("设备已断开"); }, 5000));
     QCOMPARE(processor->receivedFrames(), QList<QByteArray>{offline});
@@ -297,7 +326,7 @@ void TestMainWindow::disconnect()
     QCOMPARE(connectLabel()->styleSheet(), QStringLiteral("color: rgb(255,140,0);"));
     QVERIFY(QTest::qWaitFor([] { return !CommunicationThread::getInstance()->connected; }, 2000));
     QVERIFY(!commandBusy);
-    QCOMPARE(answerer->prompts.size(), prompts);
+    QCOMPARE(prompts().size(), shown);
 }
 
 void TestMainWindow::valuesOutsideTheControls()
@@ -317,7 +346,7 @@ void TestMainWindow::valuesOutsideTheControls()
     processor->setImageByte(169, 0xFF);
     processor->setImageByte(170, 0x09);
     QVERIFY(connectTo(processor.get()));
-    QCOMPARE(answerer->prompts.last().title, QStringLiteral("连接完成！"));
+    QCOMPARE(prompts().last().title, QStringLiteral("连接完成！"));
     QCOMPARE(currentMode, 0x63);
     for (int mode = 1; mode <= 8; ++mode)
         QCOMPARE(styleOf(QStringLiteral("mode_%1").arg(mode)), normalButtonStyle);
@@ -328,11 +357,11 @@ void TestMainWindow::valuesOutsideTheControls()
 
 void TestMainWindow::lostPortThenReconnect()
 {
-    const int prompts = answerer->prompts.size();
+    const int shown = prompts().size();
     processor->vanish();
-    QVERIFY(answerer->waitForPrompts(prompts + 1));
-    QCOMPARE(answerer->prompts.last().title, QStringLiteral("设备没反应了！"));
-    QCOMPARE(answerer->prompts.last().text, QStringLiteral("USB接口已断开！"));
+    QVERIFY(waitForPrompts(shown + 1));
+    QCOMPARE(prompts().last().title, QStringLiteral("设备没反应了！"));
+    QCOMPARE(prompts().last().text, QStringLiteral("USB接口已断开！"));
     QCOMPARE(connectLabel()->text(), QStringLiteral("设备未连接"));
     QCOMPARE(connectButton()->styleSheet(), QStringLiteral("border-image: url(:/Image/img/off.png);"));
     QVERIFY(!commandBusy);
@@ -343,7 +372,7 @@ void TestMainWindow::lostPortThenReconnect()
     setProcessorValues(processor.get());
     qputenv("WRENFIELD_SERIAL_PORTS", processor->portPath().toLocal8Bit());
     QVERIFY(connectTo(processor.get()));
-    QCOMPARE(answerer->prompts.last().title, QStringLiteral("连接完成！"));
+    QCOMPARE(prompts().last().title, QStringLiteral("连接完成！"));
     QCOMPARE(processor->receivedFrames(), connectFrames);
     QCOMPARE(connectLabel()->text(), QStringLiteral("已连接"));
     QCOMPARE(gainText(0, 0), QStringLiteral("3.0dB"));
@@ -352,12 +381,12 @@ void TestMainWindow::lostPortThenReconnect()
 void TestMainWindow::silentProcessor()
 {
     processor->setSilent(true);
-    const int prompts = answerer->prompts.size();
+    const int shown = prompts().size();
     QTest::mouseClick(find<QPushButton>("mode_6"), Qt::LeftButton);
     QVERIFY(commandBusy);
-    QVERIFY(answerer->waitForPrompts(prompts + 1, 30000));
-    QCOMPARE(answerer->prompts.last().title, QStringLiteral("设备没反应了！"));
-    QCOMPARE(answerer->prompts.last().text,
+    QVERIFY(waitForPrompts(shown + 1, 30000));
+    QCOMPARE(prompts().last().title, QStringLiteral("设备没反应了！"));
+    QCOMPARE(prompts().last().text,
              QStringLiteral("请检查设备状态以及USB接口是否松动，并重复当前操作以确保通讯正常！"));
     QVERIFY(!commandBusy);
     // The indicator is left as it was; the port stays open.
@@ -403,20 +432,33 @@ void TestMainWindow::languageSwitch()
 void TestMainWindow::closeAsksAndSendsOffline()
 {
     processor->clearReceived();
-    answerer->messageBoxAnswer = 1;
+    // The question's buttons in the order they were added: 0 yes, 1 no.
+    int answer = 1;
+    QStringList buttons;
+    answerer->setHandler([&](QWidget *window) {
+        auto *box = qobject_cast<QMessageBox *>(window);
+        QVERIFY(box);
+        buttons.clear();
+        for (QAbstractButton *button : box->buttons())
+            buttons.append(button->text());
+        QCOMPARE(box->defaultButton(), box->buttons().at(1));
+        QTest::mouseClick(box->buttons().at(answer), Qt::LeftButton);
+    });
     QVERIFY(!window->close());
     QVERIFY(window->isVisible());
-    QCOMPARE(answerer->messageBoxTexts.last(), QStringLiteral("\n你确定要退出系统？\n"));
-    QCOMPARE(answerer->messageBoxButtons, QList<QString>({QStringLiteral("确定"), QStringLiteral("取消")}));
+    QCOMPARE(answerer->seen.last().text, QStringLiteral("\n你确定要退出系统？\n"));
+    QCOMPARE(answerer->seen.last().title, QStringLiteral("系统"));
+    QCOMPARE(buttons, QStringList({QStringLiteral("确定"), QStringLiteral("取消")}));
     QTest::qWait(200);
     QCOMPARE(processor->frameCount(), 0);
 
     // On yes the offline frame has left for the port before the window is
     // gone: the process may end right after.
     QSignalSpy sent(CommunicationThread::getInstance(), SIGNAL(FrameSent(QByteArray)));
-    answerer->messageBoxAnswer = 0;
+    answer = 0;
     const qint64 before = nowNs();
     QVERIFY(window->close());
+    answerer->setHandler(nullptr);
     QVERIFY(!window->isVisible());
     QCOMPARE(sent.count(), 1);
     QCOMPARE(sent.at(0).at(0).toByteArray(), offline);
@@ -440,6 +482,56 @@ void TestMainWindow::secondInstanceExits()
     QCOMPARE(second.exitCode(), 0);
     QVERIFY(activations.wait(2000) || activations.count() == 1);
     QCOMPARE(activations.count(), 1);
+}
+
+void TestMainWindow::staleSocketIsReplaced()
+{
+    // A panel that did not end cleanly leaves its socket behind, where the
+    // system keeps local sockets. The next panel replaces it and listens; a
+    // file of the same name in the working directory is none of its business.
+    QTemporaryDir socketDir;
+    QTemporaryDir startDir;
+    const QString stale = socketDir.path() + QLatin1Char('/') + QSingleApplication::serverName();
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    qstrncpy(address.sun_path, stale.toLocal8Bit().constData(), sizeof(address.sun_path));
+    QCOMPARE(::bind(fd, reinterpret_cast<sockaddr *>(&address), sizeof(address)), 0);
+    ::close(fd);
+    QVERIFY(QFileInfo::exists(stale));
+    QFile namesake(startDir.path() + QLatin1Char('/') + QSingleApplication::serverName());
+    QVERIFY(namesake.open(QIODevice::WriteOnly));
+    namesake.write("keep");
+    namesake.close();
+
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("TMPDIR", socketDir.path());
+    environment.insert("WRENFIELD_SERIAL_PORTS", "");
+    QProcess first;
+    first.setProcessEnvironment(environment);
+    first.setWorkingDirectory(startDir.path());
+    first.start(QStringLiteral(WRENFIELD_PANEL_PROGRAM), QStringList());
+    QVERIFY(first.waitForStarted());
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+            QLocalSocket probe;
+            probe.connectToServer(stale);
+            return probe.waitForConnected(100);
+        },
+        10000));
+
+    QProcess second;
+    second.setProcessEnvironment(environment);
+    second.setWorkingDirectory(startDir.path());
+    second.start(QStringLiteral(WRENFIELD_PANEL_PROGRAM), QStringList());
+    QVERIFY(second.waitForFinished(20000));
+    QCOMPARE(second.exitCode(), 0);
+    QCOMPARE(first.state(), QProcess::Running);
+
+    first.kill();
+    QVERIFY(first.waitForFinished(5000));
+    QVERIFY(namesake.open(QIODevice::ReadOnly));
+    QCOMPARE(namesake.readAll(), QByteArray("keep"));
 }
 
 int main(int argc, char *argv[])

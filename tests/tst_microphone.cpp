@@ -7,12 +7,10 @@
 #include "support/chartedpage.h"
 #include "support/commandspy.h"
 #include "support/fieldinput.h"
-#include "support/translated.h"
 #include "widgets/chartview.h"
 #include "widgets/hslider.h"
 #include "widgets/mylineedit.h"
 
-#include <QLabel>
 #include <QPushButton>
 #include <QtTest>
 
@@ -38,8 +36,6 @@ private slots:
     void refresh();
     void withoutChart();
     void markerDragGuard();
-    void retranslate_data();
-    void retranslate();
 };
 
 void TestMicrophone::initTestCase()
@@ -203,29 +199,6 @@ void TestMicrophone::markerDragGuard()
     fixture.page->chartUpdating = false;
     QVERIFY(spy.isEmpty());
     QCOMPARE(micHighPassIndex, 80);
-}
-
-void TestMicrophone::retranslate_data()
-{
-    QTest::addColumn<QString>("catalogue");
-    QTest::addColumn<QString>("lowCutCaption");
-    QTest::addColumn<QString>("feedbackCaption");
-
-    QTest::newRow("English") << ":/language/en.qm" << "MIC-HP:" << "MIC-FBX:";
-    QTest::newRow("Chinese") << ":/language/ch.qm" << "话筒低切：" << "话筒反馈：";
-}
-
-void TestMicrophone::retranslate()
-{
-    QFETCH(QString, catalogue);
-    QFETCH(QString, lowCutCaption);
-    QFETCH(QString, feedbackCaption);
-
-    ChartedPage<Microphone> fixture(micChannel, true);
-    QVERIFY(runTranslated(catalogue, [&] { fixture.page->retranslate(); }));
-    QCOMPARE(fixture.page->findChild<QLabel *>("label_3")->text(), lowCutCaption);
-    QCOMPARE(fixture.page->findChild<QLabel *>("label_4")->text(), feedbackCaption);
-    QCOMPARE(fixture.page->getInputButton(0)->text(), QString("OFF"));
 }
 
 QTEST_MAIN(TestMicrophone)

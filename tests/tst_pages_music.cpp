@@ -8,6 +8,7 @@
 #include "support/pagedriver.h"
 #include "widgets/switchbutton.h"
 
+#include <QPushButton>
 #include <QTranslator>
 #include <QtTest>
 
@@ -64,6 +65,7 @@ private slots:
     void refreshShowsStore();
     void retranslate_data();
     void retranslate();
+    void visibleSources();
 };
 
 void TestMusicPage::edits_data()
@@ -260,6 +262,30 @@ void TestMusicPage::retranslate()
     for (const QString &expected : texts)
         QCOMPARE(fixture.driver->text(expected.section('=', 0, 0)), expected.section('=', 1));
     QCOMPARE(fixture.driver->sent(), QStringList());
+}
+
+// Three of the nine source buttons are hidden; the user sees two rows of three.
+void TestMusicPage::visibleSources()
+{
+    MusicFixture fixture;
+    QTranslator translator;
+    QVERIFY(translator.load(":/language/ch.qm"));
+    QVERIFY(QCoreApplication::installTranslator(&translator));
+    fixture.page->retranslate();
+    QCoreApplication::removeTranslator(&translator);
+
+    QMap<int, QMap<int, QString>> rows;   // y, then x, to text
+    for (int i = 0; i < 9; ++i) {
+        QWidget *button = fixture.page->getInputButton(i);
+        if (button->isVisible())
+            rows[button->mapTo(fixture.page, QPoint()).y()][button->mapTo(fixture.page, QPoint()).x()] =
+                button->property("text").toString();
+    }
+    QCOMPARE(rows.size(), 2);
+    QCOMPARE(rows.first().values(), QStringList({"数字", "模拟", "OPT"}));
+    QCOMPARE(rows.last().values(), QStringList({"光纤", "蓝牙", "MP3"}));
+    QVERIFY(!fixture.page->getInputButton(9));
+    QVERIFY(!fixture.page->getInputButton(-1));
 }
 
 QTEST_MAIN(TestMusicPage)

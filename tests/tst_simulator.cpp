@@ -74,6 +74,13 @@ QByteArray numberedSystemBlock()
     return block;
 }
 
+void addTransportRows()
+{
+    QTest::addColumn<SimulatedProcessor::Transport>("transport");
+    QTest::newRow("pseudo-terminal") << SimulatedProcessor::PseudoTerminal;
+    QTest::newRow("tcp") << SimulatedProcessor::Tcp;
+}
+
 QByteArray paramFrame(CommandAddress address, int value)
 {
     return makeFrame(FrameParamByte, address.group, address.param, value, -1, -1, -1, -1, -1);
@@ -97,6 +104,8 @@ private slots:
     void staysSilentOrDropsReplies();
     void deliversDelayedAndSplitRepliesWhole_data();
     void deliversDelayedAndSplitRepliesWhole();
+    void sendsUnaskedBytes_data();
+    void sendsUnaskedBytes();
     void vanishesFromBothTransports();
 };
 
@@ -108,9 +117,7 @@ void SimulatorTest::initTestCase()
 
 void SimulatorTest::answersProbeAndFrames_data()
 {
-    QTest::addColumn<SimulatedProcessor::Transport>("transport");
-    QTest::newRow("pseudo-terminal") << SimulatedProcessor::PseudoTerminal;
-    QTest::newRow("tcp") << SimulatedProcessor::Tcp;
+    addTransportRows();
 }
 
 void SimulatorTest::answersProbeAndFrames()
@@ -142,8 +149,8 @@ void SimulatorTest::answersFromItsMemory_data()
 
     const QByteArray image = numberedImage();
     const QByteArray system = numberedSystemBlock();
-    const int starts[] = {StoreImage::block1Start, StoreImage::block2Start, StoreImage::block3Start,
-                          StoreImage::block4Start};
+    // Blocks 1 to 4 carry the image from offsets 0, 88, 130 and 171.
+    const int starts[] = {0, 88, 130, 171};
     for (int block = 1; block <= 4; ++block)
         QTest::addRow("block %d", block) << makeBlockReadFrame(block)
                                          << QByteArray::fromHex("10") + char(block)
@@ -267,9 +274,7 @@ void SimulatorTest::staysSilentOrDropsReplies()
 
 void SimulatorTest::deliversDelayedAndSplitRepliesWhole_data()
 {
-    QTest::addColumn<SimulatedProcessor::Transport>("transport");
-    QTest::newRow("pseudo-terminal") << SimulatedProcessor::PseudoTerminal;
-    QTest::newRow("tcp") << SimulatedProcessor::Tcp;
+    addTransportRows();
 }
 
 void SimulatorTest::deliversDelayedAndSplitRepliesWhole()
@@ -287,6 +292,35 @@ void SimulatorTest::deliversDelayedAndSplitRepliesWhole()
     processor.setReplyDelay(0);
     processor.setSplitReplies(true, 50);
     QCOMPARE(exchange(*client, recall, whole.size()), whole);
+
+    // A scripted reply cut where the test says: the first part alone comes at once.
+    const QByteArray scripted = QByteArray::fromHex("3582020635820902");
+    processor.scriptSplitReply(recall, scripted, 4, 300);
+    client->write(recall);
+    QVERIFY(client->waitForReadyRead(waitMs));
+    QCOMPARE(client->readAll(), scripted.left(4));
+    QCOMPARE(readBytes(*client, 4), scripted.mid(4));
+}
+
+void SimulatorTest::sendsUnaskedBytes_data()
+{
+    addTransportRows();
+}
+
+void SimulatorTest::sendsUnaskedBytes()
+{
+    QFETCH(SimulatedProcessor::Transport, transport);
+    SimulatedProcessor processor;
+    const std::unique_ptr<QIODevice> client = openClient(processor, transport);
+    QVERIFY(client);
+    // The server takes a connection on its own thread; the probe's answer shows
+    // that it has.
+    QCOMPARE(exchange(*client, QByteArray(1, linkProbeByte), 3).size(), 3);
+
+    const QByteArray bytes = QByteArray::fromHex("00112233");
+    processor.sendUnasked(bytes, transport);
+    QCOMPARE(readBytes(*client, bytes.size()), bytes);
+    QCOMPARE(processor.frameCount(), 0);
 }
 
 void SimulatorTest::vanishesFromBothTransports()

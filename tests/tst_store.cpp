@@ -7,10 +7,19 @@
 #include "data/settingsfile.h"
 #include "data/storeimage.h"
 
+#include <QDir>
 #include <QPushButton>
 #include <QSignalMapper>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <atomic>
+#include <csignal>
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 
 class TestStore : public QObject
 {
@@ -31,14 +40,19 @@ private slots:
     void imageEncodings_data();
     void imageEncodings();
     void imageRoundTrip();
+    void imageHoldsEveryFieldInPlace();
+    void parseTakesEveryFieldFromItsPlace();
     void parseLeavesFieldsOutsideTheImage();
     void parseShortImageReadsZeros();
     void storeAllFrame();
 
     void saveReplacesFileAtomically();
     void failedSaveIsReported();
+    void failedSaveKeepsOldFile();
     void loadRefusesWrongSize_data();
     void loadRefusesWrongSize();
+    void loadRefusesWhatIsNotAFile_data();
+    void loadRefusesWhatIsNotAFile();
 
     void settingsFile();
     void mapConnectorMapsIndex();
@@ -48,6 +62,81 @@ static QVector<float> bands(const EqChannelData &record, int count)
 {
     return QVector<float>(record.freq, record.freq + count);
 }
+
+namespace {
+
+// A store whose every image field holds a value of its own. Band j, counted
+// over the image's bands in image order (music 0..9, centre 0..2, subwoofer
+// 0..2, microphone 0..9, effect 0..2), has gain 0.5 (j + 1) - 12 dB, Q 15 - 0.5 j
+// and 5000 + 100 j Hz; the other fields take the values of distinctValues().
+struct BandArea {
+    int channel;
+    int count;
+};
+const BandArea imageBandOrder[] = {{0, 10}, {3, 3}, {4, 3}, {1, 10}, {2, 3}};
+
+float distinctGain(int j) { return 0.5f * float(j + 1) - 12.0f; }
+float distinctQ(int j) { return 15.0f - 0.5f * float(j); }
+float distinctFreq(int j) { return 5000.0f + 100.0f * float(j); }
+
+QVector<QPair<int *, int>> distinctValues()
+{
+    QVector<QPair<int *, int>> values = {
+        {&musicOutLimit, 0x21}, {&centreMusicVolume, 0x22}, {&centreMicVolume, 0x23}, {&centreEffectIn, 0x24},
+        {&subHighPassIndex, 0x25}, {&subLowPassIndex, 0x26}, {&subVolume, 0x27}, {&subMicVolume, 0x28},
+        {&subInvert, 0x29}, {&micHighPassIndex, 0x2A}, {&micHCurve, 0x2B}, {&effectMode, 0x2C},
+        {&echoHighPassIndex, 0x0111}, {&echoLowPass, 0x0222}, {&reverbHighPassIndex, 0x0333},
+        {&reverbLowPass, 0x0444},
+    };
+    for (int i = 0; i < 10; ++i) {
+        values.append({&echoEchoParams[i], 0x31 + i});
+        values.append({&echoRevParams[i], 0x41 + i});
+    }
+    return values;
+}
+
+// The image of that store, written out field by field from the layout.
+QByteArray distinctImage()
+{
+    return QByteArray::fromHex(
+               "050a0f14191e23282d32 96918c87827d78736e69"          //   0 music gains,  10 Qs
+               "054b 0555 055f 0569 0573 057d 0587 0591 059b 05a5"  //  20 music frequencies
+               "21 00000000000000000000000000"                      //  40 output limit, 41 zeros
+               "22 23 24"                                            //  54 centre music, microphone, effect in
+               "373c41 645f5a 05af05b905c3"                          //  57 centre gains, 60 Qs, 63 frequencies
+               "25 26"                                               //  69 subwoofer low cut, high cut
+               "464b50 55504b 05cd05d705e1"                          //  71 subwoofer gains, 74 Qs, 77 frequencies
+               "27 28 29 0000"                                       //  83 subwoofer volume, microphone, phase; 86 zeros
+               "555a5f64696e73787d82 46413c37322d28231e19"          //  88 microphone gains, 98 Qs
+               "05eb 05f5 05ff 0609 0613 061d 0627 0631 063b 0645"  // 108 microphone frequencies
+               "2a 2b"                                               // 128 low cut, H curve
+               "878c91 140f0a 064f06590663"                          // 130 effect gains, 133 Qs, 136 frequencies
+               "3132333435363738393a 4142434445464748494a"          // 142 echo + echo, 152 echo + reverb
+               "0111 0222 0333 0444 2c")                             // 162 filter words, 170 effect mode
+        + QByteArray(42, 0);                                         // 171 zeros
+}
+
+// Puts the store's single values back as they were when it goes.
+class ScalarGuard
+{
+public:
+    ScalarGuard()
+    {
+        for (const auto &value : distinctValues())
+            saved.append(*value.first);
+    }
+    ~ScalarGuard()
+    {
+        const auto values = distinctValues();
+        for (int i = 0; i < values.size(); ++i)
+            *values[i].first = saved[i];
+    }
+
+private:
+    QVector<int> saved;
+};
+
+} // namespace
 
 void TestStore::init()
 {
@@ -284,6 +373,54 @@ void TestStore::imageRoundTrip()
     reverbLowPass = 0;
 }
 
+void TestStore::imageHoldsEveryFieldInPlace()
+{
+    ScalarGuard guard;
+    int j = 0;
+    for (const BandArea &area : imageBandOrder) {
+        for (int band = 0; band < area.count; ++band, ++j) {
+            channelRecords[area.channel].gain[band] = distinctGain(j);
+            channelRecords[area.channel].q[band] = distinctQ(j);
+            channelRecords[area.channel].freq[band] = distinctFreq(j);
+        }
+    }
+    for (const auto &value : distinctValues())
+        *value.first = value.second;
+
+    const QByteArray expected = distinctImage();
+    QCOMPARE(expected.size(), 213);
+    const QByteArray image = serializeStore();
+    QCOMPARE(image.size(), 213);
+    for (int offset = 0; offset < 213; ++offset)
+        QVERIFY2(image.at(offset) == expected.at(offset),
+                 qPrintable(QStringLiteral("offset %1: %2, not %3")
+                                .arg(offset)
+                                .arg(QString::fromLatin1(image.mid(offset, 1).toHex()))
+                                .arg(QString::fromLatin1(expected.mid(offset, 1).toHex()))));
+}
+
+void TestStore::parseTakesEveryFieldFromItsPlace()
+{
+    ScalarGuard guard;
+    for (const auto &value : distinctValues())
+        *value.first = 0;
+    parseStore(distinctImage());
+
+    int j = 0;
+    for (const BandArea &area : imageBandOrder) {
+        for (int band = 0; band < area.count; ++band, ++j) {
+            const QByteArray where = QStringLiteral("channel %1 band %2").arg(area.channel).arg(band).toLatin1();
+            QVERIFY2(channelRecords[area.channel].gain[band] == distinctGain(j), where);
+            QVERIFY2(channelRecords[area.channel].q[band] == distinctQ(j), where);
+            QVERIFY2(channelRecords[area.channel].freq[band] == distinctFreq(j), where);
+        }
+    }
+    const auto values = distinctValues();
+    for (int i = 0; i < values.size(); ++i)
+        QVERIFY2(*values[i].first == values[i].second,
+                 qPrintable(QStringLiteral("value %1 is %2, not %3").arg(i).arg(*values[i].first).arg(values[i].second)));
+}
+
 void TestStore::parseLeavesFieldsOutsideTheImage()
 {
     channelRecords[0].bandCount = 10;
@@ -356,6 +493,37 @@ void TestStore::failedSaveIsReported()
     QVERIFY(!error.isEmpty());
 }
 
+void TestStore::failedSaveKeepsOldFile()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("data.tk");
+    const QByteArray old(213, char(0x5A));
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QCOMPARE(file.write(old), qint64(213));
+    }
+
+    // The device takes no more than 100 bytes of any file: the save fails while
+    // it writes.
+    rlimit saved{};
+    QVERIFY(getrlimit(RLIMIT_FSIZE, &saved) == 0);
+    const rlimit full{100, saved.rlim_max};
+    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    QVERIFY(setrlimit(RLIMIT_FSIZE, &full) == 0);
+    QString error;
+    const bool written = writeDataFile(path, serializeStore(), &error);
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previousHandler);
+
+    QVERIFY(!written);
+    QVERIFY(!error.isEmpty());
+    QFile kept(path);
+    QVERIFY(kept.open(QIODevice::ReadOnly));
+    QCOMPARE(kept.readAll(), old);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"data.tk"});
+}
+
 void TestStore::loadRefusesWrongSize_data()
 {
     QTest::addColumn<int>("size");
@@ -381,6 +549,51 @@ void TestStore::loadRefusesWrongSize()
     QCOMPARE(image, QByteArray("untouched"));
     QCOMPARE(QFileInfo(path).size(), qint64(size));
     QVERIFY(!readDataFile(dir.filePath("none.tk"), &image, &error));
+}
+
+void TestStore::loadRefusesWhatIsNotAFile_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("named pipe") << "pipe";
+    QTest::newRow("folder") << "folder";
+    QTest::newRow("device") << "device";
+}
+
+void TestStore::loadRefusesWhatIsNotAFile()
+{
+    QFETCH(QString, kind);
+    QTemporaryDir dir;
+    QString path = dir.filePath("data.tk");
+    if (kind == "pipe")
+        QVERIFY(mkfifo(QFile::encodeName(path).constData(), 0600) == 0);
+    else if (kind == "folder")
+        QVERIFY(QDir(dir.path()).mkdir("data.tk"));
+    else
+        path = "/dev/zero";
+
+    // On a thread of its own: opening a pipe for reading waits for a writer.
+    std::atomic<bool> done{false};
+    bool loaded = true;
+    QByteArray image("untouched");
+    QString error;
+    std::thread loader([&] {
+        loaded = readDataFile(path, &image, &error);
+        done = true;
+    });
+    const bool returned = QTest::qWaitFor([&] { return done.load(); }, 10000);
+    if (!returned) {
+        // Let the blocked open go on, so that the thread can end.
+        const int writer = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_NONBLOCK);
+        loader.join();
+        if (writer >= 0)
+            ::close(writer);
+    } else {
+        loader.join();
+    }
+    QVERIFY2(returned, "the load waited on the file");
+    QVERIFY(!loaded);
+    QVERIFY(!error.isEmpty());
+    QCOMPARE(image, QByteArray("untouched"));
 }
 
 void TestStore::settingsFile()

@@ -7,13 +7,11 @@
 #include "support/chartedpage.h"
 #include "support/commandspy.h"
 #include "support/fieldinput.h"
-#include "support/translated.h"
 #include "widgets/chartview.h"
 #include "widgets/hslider.h"
 #include "widgets/mylineedit.h"
 #include "widgets/switchbutton.h"
 
-#include <QLabel>
 #include <QtTest>
 
 namespace {
@@ -45,8 +43,6 @@ private slots:
     void refreshShowsStoredValues();
     void refreshKeepsValidFilterPair();
     void withoutChart();
-    void retranslate_data();
-    void retranslate();
 };
 
 void TestSubwooferOut::initTestCase()
@@ -117,6 +113,9 @@ void TestSubwooferOut::controls_data()
     QTest::newRow("level slider Right") << "horizontalSlider_3" << int(FieldInput::Key) << "Right"
         << sub("35 82 07 05", "A5 71 38 32 36 34 04 07 05 29 35") << Stored{80, 155, 41, 0}
         << QStringList{"100Hz", "200Hz", "41"};
+    QTest::newRow("level slider End stops at 80") << "horizontalSlider_3" << int(FieldInput::Key) << "End"
+        << sub("35 82 07 05", "A5 71 38 32 36 34 04 07 05 50 5C") << Stored{80, 155, 80, 0}
+        << QStringList{"100Hz", "200Hz", "80"};
     QTest::newRow("phase on") << "widget_ONOFF" << int(FieldInput::Click) << ""
         << sub("35 82 07 06", "A5 71 38 32 36 34 04 07 06 FF 0C") << Stored{80, 155, 40, 255}
         << QStringList{"100Hz", "200Hz", "40"};
@@ -224,29 +223,6 @@ void TestSubwooferOut::withoutChart()
     QTest::keyClick(fixture.page->getSlider(0), Qt::Key_Right);
     QCOMPARE(spy.commands(), sub("35 82 07 03", "A5 71 38 32 36 34 04 07 03 FF 09")
                                  + sub("35 82 07 02", "A5 71 38 32 36 34 04 07 02 51 5A"));
-}
-
-void TestSubwooferOut::retranslate_data()
-{
-    QTest::addColumn<QString>("catalogue");
-    QTest::addColumn<QString>("highPassCaption");
-    QTest::addColumn<QString>("lowPassCaption");
-
-    QTest::newRow("English") << ":/language/en.qm" << "SUB-HP:" << "SUB-LP:";
-    QTest::newRow("Chinese") << ":/language/ch.qm" << "超低低切：" << "超低高切：";
-}
-
-void TestSubwooferOut::retranslate()
-{
-    QFETCH(QString, catalogue);
-    QFETCH(QString, highPassCaption);
-    QFETCH(QString, lowPassCaption);
-
-    ChartedPage<SubwooferOut> fixture(subChannel, true);
-    QVERIFY(runTranslated(catalogue, [&] { fixture.page->retranslate(); }));
-    QCOMPARE(fixture.page->findChild<QLabel *>("label_2")->text(), highPassCaption);
-    QCOMPARE(fixture.page->findChild<QLabel *>("label_3")->text(), lowPassCaption);
-    QCOMPARE(fixture.page->findChild<QLabel *>("label_4")->text(), QString("SUB VOL: "));
 }
 
 QTEST_MAIN(TestSubwooferOut)

@@ -1,7 +1,5 @@
 #include "support/modalanswerer.h"
 
-#include "app/promptdialog.h"
-
 #include <QApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -9,69 +7,77 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
-#include <QTest>
-#include <QTimer>
 
-ModalAnswerer::ModalAnswerer(QObject *parent)
-    : QObject(parent),
-      timer(new QTimer(this))
-{
-    connect(timer, SIGNAL(timeout()), this, SLOT(answer()));
-    timer->start(20);
-}
+namespace {
+QtMessageHandler passOn = nullptr;
 
-bool ModalAnswerer::waitForPrompts(int count, int timeoutMs)
+void dropSizeHintWarning(QtMsgType type, const QMessageLogContext &context, const QString &message)
 {
-    return QTest::qWaitFor([&] { return prompts.size() >= count; }, timeoutMs);
-}
-
-QString ModalAnswerer::lastTitle() const
-{
-    return prompts.isEmpty() ? QString() : prompts.last().title;
-}
-
-void ModalAnswerer::answer()
-{
-    QWidget *modal = QApplication::activeModalWidget();
-    if (!modal || !modal->isVisible() || answering.contains(modal))
+    if (type == QtWarningMsg && message == QLatin1String("This plugin does not support propagateSizeHints()"))
         return;
-    answering.insert(modal);
-    // Answered from the event queue, not from this timer's slot: a timer does
-    // not fire again while its slot runs, and an answer may open a dialog of
-    // its own that needs answering too.
-    QPointer<QWidget> target(modal);
+    passOn(type, context, message);
+}
+} // namespace
+
+void ModalAnswerer::quietOffscreenWarnings()
+{
+    if (!passOn)
+        passOn = qInstallMessageHandler(dropSizeHintWarning);
+}
+
+ModalAnswerer::ModalAnswerer(Answer answer, QObject *parent)
+    : QObject(parent),
+      answer(answer)
+{
+    timer.setInterval(10);
+    connect(&timer, &QTimer::timeout, this, &ModalAnswerer::poll);
+    timer.start();
+}
+
+void ModalAnswerer::poll()
+{
+    QWidget *window = QApplication::activeModalWidget();
+    if (!window || !window->isVisible() || answering.contains(window))
+        return;
+
+    // Answered from the event queue rather than from this timer's slot: a
+    // timer does not fire again while its slot runs, and the answer may run a
+    // window of its own (a question inside a dialog) that needs answering too.
+    answering.insert(window);
+    QPointer<QWidget> target(window);
     QMetaObject::invokeMethod(
         this,
-        [this, target, modal] {
+        [this, target, window] {
             if (target && target->isVisible())
-                answerNow(target);
-            answering.remove(modal);
+                answerWindow(target);
+            answering.remove(window);
         },
         Qt::QueuedConnection);
 }
 
-void ModalAnswerer::answerNow(QWidget *modal)
+void ModalAnswerer::answerWindow(QWidget *window)
 {
-    if (auto *prompt = qobject_cast<PromptDialog *>(modal)) {
-        auto *label = prompt->findChild<QLabel *>(QStringLiteral("label"));
-        prompts.append({prompt->windowTitle(), label ? label->text() : QString()});
-        auto *buttons = prompt->findChild<QDialogButtonBox *>();
-        QTest::mouseClick(buttons->button(QDialogButtonBox::Ok), Qt::LeftButton);
-    } else if (auto *box = qobject_cast<QMessageBox *>(modal)) {
-        messageBoxTexts.append(box->text());
-        const QList<QAbstractButton *> buttons = box->buttons();
-        messageBoxButtons.clear();
-        for (QAbstractButton *button : buttons)
-            messageBoxButtons.append(button->text());
-        if (messageBoxAnswer >= 0 && messageBoxAnswer < buttons.size())
-            QTest::mouseClick(buttons.at(messageBoxAnswer), Qt::LeftButton);
-        else
-            box->close();
-    } else if (otherModal) {
-        otherModal(modal);
-    } else if (auto *dialog = qobject_cast<QDialog *>(modal)) {
-        dialog->reject();
-    } else {
-        modal->close();
+    Seen record{QString::fromLatin1(window->metaObject()->className()), window->windowTitle(), QString()};
+    if (auto *box = qobject_cast<QMessageBox *>(window))
+        record.text = box->text();
+    else if (auto *label = window->findChild<QLabel *>(QStringLiteral("label")))
+        record.text = label->text();
+    seen.append(record);
+
+    if (handler) {
+        handler(window);
+        return;
     }
+    // The window hides before click() returns, so the next poll sees the
+    // next window, also when the same dialog is run again at once.
+    auto *buttons = window->findChild<QDialogButtonBox *>();
+    QAbstractButton *button = nullptr;
+    if (auto *box = qobject_cast<QMessageBox *>(window))
+        button = box->button(answer == Accept ? QMessageBox::Ok : QMessageBox::Cancel);
+    else if (buttons)
+        button = buttons->button(answer == Accept ? QDialogButtonBox::Ok : QDialogButtonBox::Cancel);
+    if (button && button->isVisible())
+        button->click();
+    else if (auto *dialog = qobject_cast<QDialog *>(window))
+        answer == Accept ? dialog->accept() : dialog->reject();
 }

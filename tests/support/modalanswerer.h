@@ -5,46 +5,46 @@
 #include <QObject>
 #include <QSet>
 #include <QString>
+#include <QTimer>
 
 #include <functional>
 
-class QTimer;
 class QWidget;
 
-// Answers the panel's modal windows while a test or tool drives it: every
-// prompt dialog is read and confirmed with its OK button, a message box gets
-// its button number messageBoxAnswer (in the order they were added), and any other modal dialog is handed
-// to otherModal (closed when none is set). It looks every 20 ms, also inside
-// the nested event loops of the dialogs it answers.
+// Answers the modal windows that the code under test opens and runs with
+// exec(): each one is recorded (class, title, text) and closed with OK or
+// Cancel, or handed to a handler of the test's own.
 class ModalAnswerer : public QObject
 {
     Q_OBJECT
 public:
-    struct Prompt {
+    enum Answer { Accept, Reject };
+
+    struct Seen {
+        QString className;
         QString title;
         QString text;
     };
 
-    explicit ModalAnswerer(QObject *parent = nullptr);
+    explicit ModalAnswerer(Answer answer = Accept, QObject *parent = nullptr);
 
-    QList<Prompt> prompts;
-    QList<QString> messageBoxTexts;
-    QList<QString> messageBoxButtons;   // of the last message box
-    int messageBoxAnswer = 0;
-    std::function<void(QWidget *)> otherModal;
+    // The offscreen platform warns each time a dialog with a fixed size is
+    // shown; this drops that one warning and passes every other message on.
+    static void quietOffscreenWarnings();
 
-    // Waits, processing events, until at least count prompts have been answered.
-    bool waitForPrompts(int count, int timeoutMs = 15000);
-    // Title of the last prompt answered, empty when none was.
-    QString lastTitle() const;
+    void setAnswer(Answer answer) { this->answer = answer; }
+    // Takes over from the answer; it must close the window.
+    void setHandler(std::function<void(QWidget *)> handler) { this->handler = std::move(handler); }
 
-private slots:
-    void answer();
+    QList<Seen> seen;
 
 private:
-    void answerNow(QWidget *modal);
+    void poll();
+    void answerWindow(QWidget *window);
 
-    QTimer *timer;
+    Answer answer;
+    std::function<void(QWidget *)> handler;
+    QTimer timer;
     QSet<QWidget *> answering;
 };
 

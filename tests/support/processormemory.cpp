@@ -2,7 +2,6 @@
 
 #include "data/alldata.h"
 #include "data/protocol.h"
-#include "data/storeimage.h"
 
 #include <QVector>
 
@@ -10,14 +9,54 @@ using namespace Protocol;
 
 namespace {
 
-// Where the image keeps the effect settings of each mode and the mode itself.
+// The processor's own map of its parameter image, kept apart from the panel's
+// code so that the two can disagree: where the effect settings of each mode and
+// the mode itself lie, and where the slices of parameter blocks 1 to 4 begin.
+constexpr int processorImageSize = 213;
 constexpr int imageEchoEchoOffset = 142;
 constexpr int imageEchoRevOffset = 152;
 constexpr int effectSettingCount = 10;
 constexpr int imageEffectModeOffset = 170;
+constexpr int blockSliceStarts[] = {0, 88, 130, 171};
 
+// The start-up image, field by field: every gain 0 dB (120), every Q 1.0 (10),
+// the start-up band frequencies as step indexes, the microphone and subwoofer
+// low cuts at 30 Hz (index 10), the subwoofer high cut at 400 Hz (255); all
+// else zero.
+struct ImageField {
+    int offset;
+    const char *hex;
+};
+const ImageField startUpFields[] = {
+    {0, "78787878787878787878"},                            // music gains
+    {10, "0a0a0a0a0a0a0a0a0a0a"},                           // music Qs
+    {20, "0025 0072 00ff 01d7 0370 05cd 0997 05cd 073f 0997"}, // 57 134 400 1000 2500 6300 16000 6300 10000 16000 Hz
+    {57, "787878"}, {60, "0a0a0a"}, {63, "0050 01d8 05cd"},  // centre: 100 1001 6300 Hz
+    {69, "0a ff"},                                           // subwoofer low and high cut
+    {71, "787878"}, {74, "0a0a0a"}, {77, "002b 0064 00b4"},  // subwoofer: 63 120 250 Hz
+    {88, "78787878787878787878"},                            // microphone gains
+    {98, "0a0a0a0a0a0a0a0a0a0a"},                            // microphone Qs
+    {108, "0025 0072 00ff 01d7 0370 05cd 0997 05cd 073f 0997"},
+    {128, "0a"},                                             // microphone low cut
+    {130, "787878"}, {133, "0a0a0a"}, {136, "0050 01d8 05cd"}, // effect: 100 1001 6300 Hz
+};
+
+// Block 5 at start-up, reply offsets 2..31: volumes 0 with maxima 80, mode 1,
+// the spare values, mute off, feedback suppression off, input 1, exciter off,
+// equaliser type 127, key 5, panel unlocked, seven unused bytes.
+const char startUpSystemHex[] = "00 50 00 00 50 00 00 50 00 01  00 00 00 01 00 00  00 00 01 00 7f 05 ff  00000000000000";
 constexpr int systemBlockSize = 30;
 constexpr int systemCurrentModeOffset = 9;   // reply offset 11
+
+QByteArray startUpImage()
+{
+    QByteArray image(processorImageSize, 0);
+    for (const ImageField &field : startUpFields) {
+        const QByteArray bytes = QByteArray::fromHex(field.hex);
+        image.replace(field.offset, bytes.size(), bytes);
+    }
+    return image;
+}
 
 // The byte our simulated unit sends after its identification.
 constexpr char firmwareByte = 0x03;
@@ -37,15 +76,15 @@ QByteArray ack(int group, int param)
 
 bool isDownload(const QByteArray &frame)
 {
-    return frame.size() == frameHeader.size() + 2 + imageSize && frame.at(frameLengthOffset) == downloadTag0
+    return frame.size() == frameHeader.size() + 2 + processorImageSize && frame.at(frameLengthOffset) == downloadTag0
         && frame.at(frameLengthOffset + 1) == downloadTag1;
 }
 
 } // namespace
 
 ProcessorMemory::ProcessorMemory()
-    : image(serializeStore()),
-      systemBlock(systemBlockFromStore()),
+    : image(startUpImage()),
+      systemBlock(QByteArray::fromHex(startUpSystemHex)),
       factoryImage(image),
       factorySystemBlock(systemBlock)
 {
@@ -72,8 +111,6 @@ QByteArray ProcessorMemory::systemBlockFromStore()
 
 QByteArray ProcessorMemory::blockReply(int block) const
 {
-    static const int starts[] = {StoreImage::block1Start, StoreImage::block2Start, StoreImage::block3Start,
-                                 StoreImage::block4Start};
     const int length = blockLength(block);
     if (length == 0)
         return QByteArray();
@@ -83,7 +120,7 @@ QByteArray ProcessorMemory::blockReply(int block) const
     if (block == blockCount)
         reply.append(systemBlock);
     else
-        reply.append(image.mid(starts[block - 1], length - 2));
+        reply.append(image.mid(blockSliceStarts[block - 1], length - 2));
     reply.append(QByteArray(length - reply.size(), 0));
     return reply.left(length);
 }

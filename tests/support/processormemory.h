@@ -11,9 +11,9 @@
 class ProcessorMemory
 {
 public:
-    // The image and system block are taken from the panel's store as it stands
-    // (the start-up values right after initAllData()); a factory reset goes
-    // back to them.
+    // Starts with the processor's start-up image and system block, written out
+    // here from the processor's own layout (they hold the values that the
+    // panel's store starts with); a factory reset goes back to them.
     ProcessorMemory();
 
     QByteArray image;          // 213 bytes

@@ -129,15 +129,29 @@ void ProcessorWire::answer(const SimulatedProcessor::ReplyPlan &plan, QTcpSocket
             send(plan.bytes, target, toPty);
             return;
         }
-        const int half = plan.bytes.size() / 2;
-        send(plan.bytes.left(half), target, toPty);
-        const QByteArray rest = plan.bytes.mid(half);
+        const int first = plan.splitAt >= 0 ? plan.splitAt : plan.bytes.size() / 2;
+        send(plan.bytes.left(first), target, toPty);
+        const QByteArray rest = plan.bytes.mid(first);
         QTimer::singleShot(plan.splitPauseMs, this, [this, rest, target, toPty] { send(rest, target, toPty); });
     };
     if (plan.delayMs > 0)
         QTimer::singleShot(plan.delayMs, this, write);
     else
         write();
+}
+
+void ProcessorWire::sendUnasked(const QByteArray &bytes, bool toPty)
+{
+    if (toPty) {
+        writePty(bytes);
+        return;
+    }
+    const QList<QTcpSocket *> clients = clientStreams.keys();
+    for (QTcpSocket *client : clients) {
+        client->write(bytes);
+        while (client->bytesToWrite() > 0 && client->waitForBytesWritten(1000)) {
+        }
+    }
 }
 
 void ProcessorWire::send(const QByteArray &bytes, const QPointer<QTcpSocket> &socket, bool toPty)

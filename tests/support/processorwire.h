@@ -26,6 +26,8 @@ public:
     // Run on the wire's thread.
     bool open();
     void shutdown();
+    // Writes to the pseudo-terminal or to every client, waiting until written.
+    void sendUnasked(const QByteArray &bytes, bool toPty);
 
     QString ptyPath() const { return slavePath; }
     quint16 serverPort() const { return port; }

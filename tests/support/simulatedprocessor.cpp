@@ -125,10 +125,26 @@ void SimulatedProcessor::scriptReply(const QByteArray &frame, const QByteArray &
     memory.scriptedReplies.insert(frame, reply);
 }
 
+void SimulatedProcessor::scriptSplitReply(const QByteArray &frame, const QByteArray &reply, int firstPartBytes,
+                                          int pauseMs)
+{
+    QMutexLocker lock(&mutex);
+    memory.scriptedReplies.insert(frame, reply);
+    scriptedSplits.insert(frame, {firstPartBytes, pauseMs});
+}
+
 void SimulatedProcessor::clearScriptedReplies()
 {
     QMutexLocker lock(&mutex);
     memory.scriptedReplies.clear();
+    scriptedSplits.clear();
+}
+
+void SimulatedProcessor::sendUnasked(const QByteArray &bytes, Transport transport)
+{
+    const bool toPty = transport == PseudoTerminal;
+    QMetaObject::invokeMethod(wire, [this, bytes, toPty] { wire->sendUnasked(bytes, toPty); },
+                              Qt::BlockingQueuedConnection);
 }
 
 void SimulatedProcessor::vanish()
@@ -215,7 +231,12 @@ SimulatedProcessor::ReplyPlan SimulatedProcessor::takeItem(const QByteArray &ite
     plan.bytes = reply;
     if (delayMs > 0 && takesShare(delayShare, &delayCounter))
         plan.delayMs = delayMs;
-    if (split && reply.size() > 1)
+    const auto scriptedSplit = scriptedSplits.constFind(item);
+    if (scriptedSplit != scriptedSplits.constEnd()) {
+        plan.splitAt = scriptedSplit->firstPartBytes;
+        plan.splitPauseMs = scriptedSplit->pauseMs;
+    } else if (split && reply.size() > 1) {
         plan.splitPauseMs = splitPauseMs;
+    }
     return plan;
 }

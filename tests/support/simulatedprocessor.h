@@ -4,6 +4,7 @@
 #include "support/processormemory.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QList>
 #include <QMutex>
 #include <QObject>
@@ -36,7 +37,8 @@ public:
     struct ReplyPlan {
         QByteArray bytes;       // empty: no answer
         int delayMs = 0;
-        int splitPauseMs = -1;  // >= 0: the second half follows after this pause
+        int splitPauseMs = -1;  // >= 0: the second part follows after this pause
+        int splitAt = -1;       // bytes in the first part; -1: half of them
     };
 
     explicit SimulatedProcessor(QObject *parent = nullptr);
@@ -66,7 +68,14 @@ public:
     void setSplitReplies(bool split, int pauseMs = 120);
     void setProbeReply(const QByteArray &reply);
     void scriptReply(const QByteArray &frame, const QByteArray &reply);
+    // As scriptReply, but only the first firstPartBytes go out at once; the rest
+    // follows pauseMs later.
+    void scriptSplitReply(const QByteArray &frame, const QByteArray &reply, int firstPartBytes, int pauseMs);
     void clearScriptedReplies();
+
+    // Writes bytes that answer nothing to the pseudo-terminal, or to every
+    // connected client; returns once they are written.
+    void sendUnasked(const QByteArray &bytes, Transport transport);
 
     // Closes the pseudo-terminal master and the server for good: the panel
     // sees its serial port lost.
@@ -105,6 +114,11 @@ private:
     bool split = false;
     int splitPauseMs = 120;
     bool vanished = false;
+    struct SplitPoint {
+        int firstPartBytes;
+        int pauseMs;
+    };
+    QHash<QByteArray, SplitPoint> scriptedSplits;
 
     QThread *thread = nullptr;
     ProcessorWire *wire = nullptr;
