@@ -12,6 +12,7 @@
 #include "data/alldata.h"
 #include "data/settingsfile.h"
 #include "equaliser/mainform.h"
+#include "support/linkclient.h"
 #include "support/modalanswerer.h"
 #include "pages/mode_effect1.h"
 #include "support/simulatedprocessor.h"
@@ -79,6 +80,7 @@ private slots:
     void effectModeData();
     void factoryResetRoad();
     void disconnect();
+    void networkLinkKeepsIndicator();
     void valuesOutsideTheControls();
     void lostPortThenReconnect();
     void silentProcessor();
@@ -343,6 +345,28 @@ void TestMainWindow::disconnect()
     QVERIFY(QTest::qWaitFor([] { return !CommunicationThread::getInstance()->connected; }, 2000));
     QVERIFY(!commandBusy);
     QCOMPARE(prompts().size(), shown);
+}
+
+void TestMainWindow::networkLinkKeepsIndicator()
+{
+    // The network link reads the blocks the same way, but the indicator
+    // belongs to the serial link and stays as it was.
+    deviceAddress = QStringLiteral("127.0.0.1");
+    devicePort = QString::number(processor->tcpPort());
+    LinkClient client;
+    processor->clearReceived();
+    const int shown = prompts().size();
+    client.start(CommunicationThread::InitNetwork);
+    QVERIFY(waitForPrompts(shown + 1));
+    QCOMPARE(prompts().last().title, QStringLiteral("连接完成！"));
+    QCOMPARE(processor->receivedFrames(), connectFrames);
+    QCOMPARE(processor->receivedLog().last().transport, SimulatedProcessor::Tcp);
+    QCOMPARE(connectLabel()->text(), QStringLiteral("设备已断开"));
+    QCOMPARE(connectButton()->styleSheet(), QStringLiteral("border-image: url(:/Image/img/off.png);"));
+
+    client.close();
+    client.sync();
+    QVERIFY(!CommunicationThread::getInstance()->connected);
 }
 
 void TestMainWindow::valuesOutsideTheControls()
