@@ -1,9 +1,11 @@
 // The whole panel against the simulated processor: the real MainWindow, the
 // real link thread and a pseudo-terminal. One window serves every test, in
 // order (the strips take their channels once per process): connect, preset
-// recall, effect mode, factory reset, disconnect, out-of-range values, a lost
-// port and a clean reconnect, a silent processor, the language switch, the
-// closing question and a second start of the program.
+// recall, effect mode, factory reset, disconnect, the network link, values no
+// control can show, a lost port and a clean reconnect, a silent processor, the
+// language switch, status codes, window commands, the closing question; then
+// the program itself: a second start, a stale instance socket, the stored
+// language at start.
 
 #include "app/mainview.h"
 #include "app/mainwindow.h"
