@@ -31,6 +31,7 @@
 #include <QSettings>
 #include <QSignalSpy>
 #include <QSlider>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTranslator>
@@ -525,6 +526,13 @@ void TestMainWindow::windowCommands()
     QTRY_VERIFY(!window->isMaximized());
     window->windowChange(42);
     QVERIFY(window->isVisible());
+
+    // The tab shown is the channel the equaliser buttons act on.
+    QTabBar *bar = find<QTabWidget>("tabWidget")->tabBar();
+    QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->tabRect(4).center());
+    QCOMPARE(currentChannel, 4);
+    QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->tabRect(0).center());
+    QCOMPARE(currentChannel, 0);
 }
 
 void TestMainWindow::closeAsksAndSendsOffline()
