@@ -1,0 +1,30 @@
+// The simulated processor as a program of its own, for trying the panel
+// without hardware: it opens a pseudo-terminal, prints its device path on the
+// first line of standard output and answers there until it is terminated.
+// Point the panel at it with WRENFIELD_SERIAL_PORTS=<path>.
+
+#include "data/alldata.h"
+#include "support/simulatedprocessor.h"
+
+#include <QGuiApplication>
+
+#include <cstdio>
+
+int main(int argc, char *argv[])
+{
+    // Nothing is shown; the store's start-up values, which the processor's
+    // memory copies, need a GUI application only for the icon font.
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    initAllData();
+
+    SimulatedProcessor processor;
+    if (!processor.isValid()) {
+        std::fprintf(stderr, "wrenfield-simulator: could not open a pseudo-terminal\n");
+        return 1;
+    }
+    std::printf("%s\n", qPrintable(processor.portPath()));
+    std::fflush(stdout);
+    return app.exec();
+}
