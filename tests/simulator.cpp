@@ -3,21 +3,15 @@
 // first line of standard output and answers there until it is terminated.
 // Point the panel at it with WRENFIELD_SERIAL_PORTS=<path>.
 
-#include "data/alldata.h"
 #include "support/simulatedprocessor.h"
 
-#include <QGuiApplication>
+#include <QCoreApplication>
 
 #include <cstdio>
 
 int main(int argc, char *argv[])
 {
-    // Nothing is shown; the store's start-up values, which the processor's
-    // memory copies, need a GUI application only for the icon font.
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    initAllData();
+    QCoreApplication app(argc, argv);
 
     SimulatedProcessor processor;
     if (!processor.isValid()) {
