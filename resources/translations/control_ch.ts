@@ -1,0 +1,181 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="zh_CN">
+<context>
+    <name>QLabel</name>
+    <message>
+        <source>请稍后......</source>
+        <translation>请稍后......</translation>
+    </message>
+    <message>
+        <source>已连接</source>
+        <translation>已连接</translation>
+    </message>
+    <message>
+        <source>设备未连接</source>
+        <translation>设备未连接</translation>
+    </message>
+    <message>
+        <source>模式加载</source>
+        <translation>模式加载</translation>
+    </message>
+    <message>
+        <source>K歌</source>
+        <translation>K歌</translation>
+    </message>
+    <message>
+        <source>唱将</source>
+        <translation>唱将</translation>
+    </message>
+    <message>
+        <source>大</source>
+        <translation>大</translation>
+    </message>
+    <message>
+        <source>中</source>
+        <translation>中</translation>
+    </message>
+    <message>
+        <source>专业</source>
+        <translation>专业</translation>
+    </message>
+    <message>
+        <source>魔音</source>
+        <translation>魔音</translation>
+    </message>
+    <message>
+        <source>小</source>
+        <translation>小</translation>
+    </message>
+    <message>
+        <source>会议</source>
+        <translation>会议</translation>
+    </message>
+    <message>
+        <source> 上传数据到电脑</source>
+        <translation> 上传数据到电脑</translation>
+    </message>
+    <message>
+        <source> 导出数据到设备</source>
+        <translation> 导出数据到设备</translation>
+    </message>
+    <message>
+        <source> 系统设置</source>
+        <translation> 系统设置</translation>
+    </message>
+    <message>
+        <source>存储到电脑</source>
+        <translation>存储到电脑</translation>
+    </message>
+    <message>
+        <source>从电脑调用</source>
+        <translation>从电脑调用</translation>
+    </message>
+    <message>
+        <source>此功能在联机状态下才可使用！</source>
+        <translation>此功能在联机状态下才可使用！</translation>
+    </message>
+    <message>
+        <source>保存数据</source>
+        <translation>保存数据</translation>
+    </message>
+    <message>
+        <source>打开数据</source>
+        <translation>打开数据</translation>
+    </message>
+    <message>
+        <source>数据保存中，出现未知错误!</source>
+        <translation>数据保存中，出现未知错误!</translation>
+    </message>
+    <message>
+        <source>数据错误，请核对数据!</source>
+        <translation>数据错误，请核对数据!</translation>
+    </message>
+    <message>
+        <source>数据保存完成</source>
+        <translation>数据保存完成</translation>
+    </message>
+    <message>
+        <source>参数导入完成！</source>
+        <translation>参数导入完成！</translation>
+    </message>
+    <message>
+        <source>数据保存失败！</source>
+        <translation>数据保存失败！</translation>
+    </message>
+    <message>
+        <source>系统设置</source>
+        <translation>系统设置</translation>
+    </message>
+    <message>
+        <source>音乐最大音量：</source>
+        <translation>音乐最大音量：</translation>
+    </message>
+    <message>
+        <source>话筒最大音量：</source>
+        <translation>话筒最大音量：</translation>
+    </message>
+    <message>
+        <source>效果最大音量：</source>
+        <translation>效果最大音量：</translation>
+    </message>
+    <message>
+        <source>音乐开机音量：</source>
+        <translation>音乐开机音量：</translation>
+    </message>
+    <message>
+        <source>话筒开机音量：</source>
+        <translation>话筒开机音量：</translation>
+    </message>
+    <message>
+        <source>效果开机音量：</source>
+        <translation>效果开机音量：</translation>
+    </message>
+    <message>
+        <source>音量管理</source>
+        <translation>音量管理</translation>
+    </message>
+    <message>
+        <source>静音：</source>
+        <translation>静音：</translation>
+    </message>
+    <message>
+        <source>面板锁：</source>
+        <translation>面板锁：</translation>
+    </message>
+    <message>
+        <source>恢复出厂设置</source>
+        <translation>恢复出厂设置</translation>
+    </message>
+    <message>
+        <source>恢复出厂设置！</source>
+        <translation>恢复出厂设置！</translation>
+    </message>
+    <message>
+        <source>是否恢复出厂设置？</source>
+        <translation>是否恢复出厂设置？</translation>
+    </message>
+</context>
+<context>
+    <name>MainControl</name>
+    <message>
+        <source>音乐</source>
+        <translation>音乐</translation>
+    </message>
+    <message>
+        <source>话筒</source>
+        <translation>话筒</translation>
+    </message>
+    <message>
+        <source>效果</source>
+        <translation>效果</translation>
+    </message>
+</context>
+<context>
+    <name>SaveToDevicesDialog</name>
+    <message>
+        <source>请输入你要保存的位置 1--8</source>
+        <translation>请输入你要保存的位置 1-8</translation>
+    </message>
+</context>
+</TS>
