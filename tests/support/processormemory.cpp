@@ -241,7 +241,6 @@ QByteArray ProcessorMemory::replyTo(const QByteArray &frame)
     if (group == CmdFactoryReset.group && param == CmdFactoryReset.param) {
         image = factoryImage;
         systemBlock = factorySystemBlock;
-        bypass.fill(0);
     }
     keepSetting(frame, group, param);
     return ack(group, param);
