@@ -506,6 +506,16 @@ void SoakTest::portPulledMidBurst()
         QCOMPARE(control->volumeSlider(channel)->value(), volume);
         QCOMPARE(control->volumeEdit(channel)->text(), QString::number(volume));
     }
+    // Each band table shows the gains the processor holds.
+    const int gainBytes[] = {0, 88, 130, 57, 71};
+    for (int channel = 0; channel < 5; ++channel) {
+        for (int band = 0; band < channelRecords[channel].bandCount; ++band) {
+            const int byte = static_cast<unsigned char>(replugged.image().at(gainBytes[channel] + band));
+            auto *gain = strips.at(channel)->findChild<QLineEdit *>(QStringLiteral("lineEdit_Gain_%1").arg(band + 1));
+            QVERIFY(gain);
+            QCOMPARE(gain->text(), QString::number(byte / 10.0 - 12.0, 'f', 1) + QStringLiteral("dB"));
+        }
+    }
     QCOMPARE(control->findChild<QLabel *>(QStringLiteral("label_conn"))->text(), QStringLiteral("已连接"));
     QCOMPARE(giveUps, 0);
     processor.reset();
