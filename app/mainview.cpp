@@ -25,12 +25,6 @@ constexpr int factoryResetRecallDelayMs = 800;
 constexpr int promptWarning = 0;
 constexpr int promptDone = 1;
 
-// Where a preset-mode reply and the blocks carry the parameter image.
-constexpr int modeReplyImageBase = 4;
-constexpr int blockDataOffset = 2;
-constexpr int effectDataOffset = 4;
-constexpr int effectSettingCount = 10;
-
 const QString connectedButtonStyle = QStringLiteral("border-image: url(:/Image/img/on.png);");
 const QString disconnectedButtonStyle = QStringLiteral("border-image: url(:/Image/img/off.png);");
 const QString connectedLabelStyle = QStringLiteral("color:#00EE00;");
@@ -84,13 +78,15 @@ void MainView::showEvent(QShowEvent *)
 {
 }
 
+std::array<MainForm *, 5> MainView::strips() const
+{
+    return {ui->widget_0, ui->widget_1, ui->widget_2, ui->widget_3, ui->widget_4};
+}
+
 void MainView::refresh()
 {
-    ui->widget_0->refresh();
-    ui->widget_1->refresh();
-    ui->widget_2->refresh();
-    ui->widget_3->refresh();
-    ui->widget_4->refresh();
+    for (MainForm *strip : strips())
+        strip->refresh();
     ui->widget_MainControl->refresh();
 }
 
@@ -101,16 +97,12 @@ void MainView::refreshData()
 
 void MainView::retranslate()
 {
-    ui->tabWidget->setTabText(0, QLabel::tr("音乐"));
-    ui->tabWidget->setTabText(1, QLabel::tr("麦克风"));
-    ui->tabWidget->setTabText(2, QLabel::tr("效果"));
-    ui->tabWidget->setTabText(3, QLabel::tr("中置输出"));
-    ui->tabWidget->setTabText(4, QLabel::tr("超低音输出"));
-    ui->widget_0->retranslate();
-    ui->widget_1->retranslate();
-    ui->widget_2->retranslate();
-    ui->widget_3->retranslate();
-    ui->widget_4->retranslate();
+    const QString tabTexts[channelCount] = {QLabel::tr("音乐"), QLabel::tr("麦克风"), QLabel::tr("效果"),
+                                            QLabel::tr("中置输出"), QLabel::tr("超低音输出")};
+    for (int tab = 0; tab < channelCount; ++tab)
+        ui->tabWidget->setTabText(tab, tabTexts[tab]);
+    for (MainForm *strip : strips())
+        strip->retranslate();
     ui->widget_MainControl->retranslate();
     promptDialog->retranslate();
 }
@@ -242,8 +234,8 @@ void MainView::effectDataArrived(const QByteArray &reply)
                   : effectMode == effectModeReverb ? echoRevParams
                                                    : nullptr;
     if (settings) {
-        for (int i = 0; i < effectSettingCount; ++i)
-            settings[i] = replyByte(reply, effectDataOffset + i);
+        for (int i = 0; i < effectModeSettingCount; ++i)
+            settings[i] = replyByte(reply, ackDataOffset + i);
     }
     ui->widget_2->refresh();
     prompt(QLabel::tr("调用完成！"), QLabel::tr("效果模式调用完成！"), promptDone);
@@ -251,7 +243,7 @@ void MainView::effectDataArrived(const QByteArray &reply)
 
 void MainView::presetModeArrived(const QByteArray &reply)
 {
-    parseReplyImage(reply, modeReplyImageBase, 0, StoreImage::parsedLength);
+    parseReplyImage(reply, ackDataOffset, 0, StoreImage::parsedLength);
     commandBusy = false;
     if (factoryResetPending) {
         // The refresh and the prompt wait for the system values.

@@ -5,6 +5,9 @@
 #include <QPoint>
 #include <QWidget>
 
+#include <array>
+
+class MainForm;
 class PromptDialog;
 class QTimer;
 
@@ -56,6 +59,8 @@ private:
     void showConnected();
     void showDisconnected(const QString &text);
     void prompt(const QString &title, const QString &text, int kind);
+    // The channel strips, by channel.
+    std::array<MainForm *, 5> strips() const;
 
     Ui::MainView *ui;
     PromptDialog *promptDialog;

@@ -2,6 +2,7 @@
 
 #include "data/bandwidgets.h"
 #include "data/mapconnector.h"
+#include "data/protocol.h"
 
 #include <QFontDatabase>
 #include <QStringList>
@@ -141,6 +142,9 @@ void resetBandFreqs(int channel)
 {
     if (channel == -1)
         channel = currentChannel;
+    // Anything but a channel 0..4 would reach past the records; such a reset does nothing.
+    if (channel < 0 || channel >= Protocol::channelCount)
+        return;
     EqChannelData &record = channelRecords[channel];
     std::copy(resetLowerBands[channel], resetLowerBands[channel] + 7, record.freq);
     if (record.bandCount == 10)

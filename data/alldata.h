@@ -85,7 +85,7 @@ extern QFont iconFont;
 void initAllData();
 
 // Restores the band frequencies of one channel (-1: the current one) and sets
-// Q 1.0 and gain 0 for its bands in use.
+// Q 1.0 and gain 0 for its bands in use. Any other channel changes nothing.
 void resetBandFreqs(int channel);
 
 #endif // ALLDATA_H

@@ -3,6 +3,7 @@
 #include "data/alldata.h"
 #include "data/protocol.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -158,10 +159,22 @@ QByteArray makeBlockReadFrame(int n) { return makeFrame(FrameBlockRead, n, -1, -
 
 QByteArray makeReadFrame(int a, int b, int c) { return packFrame(5, bytes({a, b, 0x10, c, 0x08})); }
 
+namespace {
+
+// The step formulas follow their rows for any int; taken in 64 bits and brought
+// back to the int range, the far ends saturate instead of overflowing.
+int saturated(long long value)
+{
+    return static_cast<int>(std::clamp<long long>(value, std::numeric_limits<int>::min(),
+                                                  std::numeric_limits<int>::max()));
+}
+
+} // namespace
+
 int freqToIndex(int hz)
 {
     if (hz <= 150)
-        return hz - 20;
+        return saturated(static_cast<long long>(hz) - 20);
     if (hz <= 500)
         return (hz - 150) / 2 + 130;
     if (hz <= 1400)
@@ -181,7 +194,7 @@ int indexToFreq(int index)
         return 3 * index - 415;
     if (index <= 1255)
         return 4 * index - 1020;
-    return 10 * index - 8550;
+    return saturated(10LL * index - 8550);
 }
 
 int gainToByte(float db) { return cutToInt((static_cast<double>(db) + 12.0) * 10.0); }

@@ -22,7 +22,8 @@ QByteArray makeBlockReadFrame(int n);
 QByteArray makeReadFrame(int a, int b, int c);
 
 // Frequency step index 0..2855 for 20..20000 Hz; a frequency between two steps
-// falls to the lower step.
+// falls to the lower step. Outside that range both follow the same formulas,
+// held at the ends of the int range where a result would not fit.
 int freqToIndex(int hz);
 int indexToFreq(int index);
 

@@ -12,10 +12,14 @@ const QString userSettingsFile = QStringLiteral("./translations/user.ini");
 const QString languageKey = QStringLiteral("language");
 
 // Empties *value, then reads config/key. A missing file, group or key gives
-// empty text and true; an empty file name or key gives false.
+// empty text and true; an empty file name or key gives false. A file in which
+// an "@" appears, raw or as an escape, reads as if the key were missing: the
+// toolkit would decode such a value as an encoded object.
 bool readConfig(const QString &file, const QString &key, QString *value);
 
-// Stores value under config/key; false for an empty file name or key.
+// Stores value under config/key. False, and the file left as it is, for an
+// empty file name or key, a value that is not printable ASCII or holds "@" or
+// a backslash, or a file that readConfig would not read.
 bool writeConfig(const QString &file, const QString &key, const QString &value);
 
 #endif // SETTINGSFILE_H

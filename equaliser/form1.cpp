@@ -57,8 +57,17 @@ QString sliderSheet(const char *handleImage)
         .arg(QLatin1String(handleImage));
 }
 
-// Slider value v stands for v x 0.2 - 12 dB.
-int sliderValueForGain(float gain) { return static_cast<int>((static_cast<double>(gain) + 12.0) * 10.0 * 0.5); }
+// Slider value v stands for v x 0.2 - 12 dB. A gain that is no number or far
+// out of range must not reach a plain conversion to int.
+int sliderValueForGain(float gain) { return cutToInt((static_cast<double>(gain) + 12.0) * 10.0 * 0.5); }
+
+bool isChannel(int channel) { return channel >= 0 && channel < Protocol::channelCount; }
+
+// The record's band count, held to the table's columns.
+int bandCountOf(int channel)
+{
+    return isChannel(channel) ? std::clamp(channelRecords[channel].bandCount, 0, tableBands) : 0;
+}
 
 // One of the MapConnector methods that bind a widget's signal to a mapper.
 using ConnectorMethod = void (MapConnector::*)(QObject *, QSignalMapper *, int);
@@ -129,7 +138,7 @@ Form1::Form1(int channel, QWidget *parent)
       settingSlider(false),
       settingGainText(false),
       selectedBand(-1),
-      bandCount(channelRecords[channel].bandCount),
+      bandCount(bandCountOf(channel)),
       channel(channel),
       noSend(false),
       chartUpdating(false)
@@ -232,7 +241,7 @@ void Form1::focusSlider(int band)
 void Form1::refresh()
 {
     noSend = true;
-    const EqChannelData &record = channelRecords[channel];
+    const EqChannelData &record = this->record();
     for (int band = 0; band < tableBands; ++band) {
         bandWidgets.bandFreqEdit(band, ui)->setText(bandFreqText(record.freq[band]));
         bandWidgets.bandQValueEdit(band, ui)->setText(bandQText(record.q[band]));
@@ -244,9 +253,9 @@ void Form1::refresh()
 
 void Form1::sendBand(int band)
 {
-    if (noSend)
+    if (noSend || !isChannel(channel))
         return;
-    const EqChannelData &record = channelRecords[channel];
+    const EqChannelData &record = this->record();
     const int group = Protocol::channelGroup(channel);
     const QByteArray frame = makeFrame(Protocol::FrameEqBand, group, band, record.q[band], record.gain[band],
                                        cutToInt(record.freq[band]), -1, -1, -1);
@@ -267,7 +276,7 @@ void Form1::LineEdit_Freq_slot(int band)
     const QString text = withoutUnit(bandWidgets.bandFreqEdit(band, ui)->text(), QStringLiteral("Hz"));
     const int hz = std::clamp(readBandInteger(text), freqMin, freqMax);
     setChartBandFreq(band, hz, channel, true);
-    channelRecords[channel].freq[band] = static_cast<float>(hz);
+    record().freq[band] = static_cast<float>(hz);
     bandWidgets.bandFreqEdit(band, ui)->setText(bandFreqText(static_cast<float>(hz)));
     sendBand(band);
 }
@@ -276,7 +285,7 @@ void Form1::LineEdit_QValue_slot(int band)
 {
     const float q = std::clamp(readBandNumber(bandWidgets.bandQValueEdit(band, ui)->text()), qValueMin, qValueMax);
     setChartBandQ(band, q, channel, true);
-    channelRecords[channel].q[band] = q;
+    record().q[band] = q;
     sendBand(band);
 }
 
@@ -292,7 +301,7 @@ void Form1::LineEdit_Gain_slot(int band)
         return;
     moveSlider(band, gain);
     setChartBandGain(band, gain, channel, true);
-    channelRecords[channel].gain[band] = gain;
+    record().gain[band] = gain;
     bandWidgets.bandGainEdit(band, ui)->setText(bandGainText(gain));
     sendBand(band);
 }
@@ -303,7 +312,7 @@ void Form1::LineSlider_Gain_slot(int band)
         return;
     const int value = bandWidgets.bandGainSlider(band, ui)->value();
     const float gain = tenthsToGainDouble(value * 2.0);
-    channelRecords[channel].gain[band] = gain;
+    record().gain[band] = gain;
     settingGainText = true;
     bandWidgets.bandGainEdit(band, ui)->setText(bandGainText(gain));
     settingGainText = false;
@@ -315,10 +324,10 @@ void Form1::stepFreq(int band, int direction)
 {
     if (!bandWidgets.bandFreqEdit(band, ui)->hasFocus())
         return;
-    const int current = cutToInt(channelRecords[channel].freq[band]);
+    const int current = cutToInt(record().freq[band]);
     const int hz = std::clamp(indexToFreq(freqToIndex(current) + direction), freqMin, freqMax);
     setChartBandFreq(band, hz, channel, true);
-    channelRecords[channel].freq[band] = static_cast<float>(hz);
+    record().freq[band] = static_cast<float>(hz);
     bandWidgets.bandFreqEdit(band, ui)->setText(bandFreqText(static_cast<float>(hz)));
     sendBand(band);
 }
@@ -327,11 +336,11 @@ void Form1::stepQValue(int band, int direction)
 {
     if (!bandWidgets.bandQValueEdit(band, ui)->hasFocus())
         return;
-    float q = channelRecords[channel].q[band] + (direction > 0 ? 0.1f : -0.1f);
+    float q = record().q[band] + (direction > 0 ? 0.1f : -0.1f);
     q = toOneDecimal(std::clamp(q, qValueMin, qValueMax));
     setChartBandQ(band, q, channel, true);
     bandWidgets.bandQValueEdit(band, ui)->setText(bandQStepText(q));
-    channelRecords[channel].q[band] = q;
+    record().q[band] = q;
     sendBand(band);
 }
 
@@ -339,7 +348,7 @@ void Form1::stepGain(int band, int direction)
 {
     if (!bandWidgets.bandGainEdit(band, ui)->hasFocus())
         return;
-    float gain = tenthsToGain(gainToTenths(channelRecords[channel].gain[band]) + (direction > 0 ? 2.0f : -2.0f));
+    float gain = tenthsToGain(gainToTenths(record().gain[band]) + (direction > 0 ? 2.0f : -2.0f));
     gain = toOneDecimal(std::clamp(gain, gainMin, gainMax));
     if (gain > -0.1f && gain < 0.1f)
         gain = 0.0f;
@@ -349,7 +358,7 @@ void Form1::stepGain(int band, int direction)
         return;
     moveSlider(band, gain);
     setChartBandGain(band, gain, channel, true);
-    channelRecords[channel].gain[band] = gain;
+    record().gain[band] = gain;
     sendBand(band);
 }
 
@@ -445,7 +454,7 @@ void Form1::IsChart_SelectedFocus_slot(int band)
 {
     if (selectedBand != -1)
         setBandLook(selectedBand, false);
-    if (Chartview *chart = charts[channel])
+    if (Chartview *chart = this->chart())
         chart->setSelected(band);
     setBandLook(band, true);
     selectedBand = band;
@@ -453,7 +462,11 @@ void Form1::IsChart_SelectedFocus_slot(int band)
 
 void Form1::IsChart_LeaveFocus_slot(int band)
 {
-    if (Chartview *chart = charts[channel])
+    if (Chartview *chart = this->chart())
         chart->setSelected(band);
     setBandLook(band, false);
 }
+
+EqChannelData &Form1::record() { return isChannel(channel) ? channelRecords[channel] : unboundRecord; }
+
+Chartview *Form1::chart() const { return isChannel(channel) ? charts[channel] : nullptr; }

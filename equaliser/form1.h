@@ -1,6 +1,7 @@
 #ifndef FORM1_H
 #define FORM1_H
 
+#include "data/eqchanneldata.h"
 #include "data/mapconnector.h"
 
 #include <QByteArray>
@@ -8,6 +9,7 @@
 #include <QString>
 #include <QWidget>
 
+class Chartview;
 class QSignalMapper;
 class MyLineEdit;
 class Ui_Form1;
@@ -91,6 +93,10 @@ private:
     void focusRow(Row row, int band);
     void focusAlongChain(Row row, int band, bool forward);
     void setBandLook(int band, bool selected);
+    // The channel's record; a table built for a channel outside 0..4 edits a
+    // blank record of its own and sends nothing.
+    EqChannelData &record();
+    Chartview *chart() const;
 
     Ui_Form1 *ui;
     QList<QSignalMapper *> mappers;
@@ -109,6 +115,7 @@ private:
     int bandCount;
     int channel;
     bool noSend;
+    EqChannelData unboundRecord{};
 
 public:
     // Set by the channel strip while it copies a chart drag into the table.

@@ -1,6 +1,9 @@
 // Measures the device link against the simulated processor: how long a command
 // takes from Write to the wire and to ReadyRead, and how long a whole connect
-// (probe, online command, five block reads) takes. Prints medians.
+// (probe, online command, five block reads) takes. Prints medians, each beside
+// the floor that the link's own timers set. The waits run a real event loop
+// that ends on the signal, so that the benchmark adds no polling delay of its
+// own to the link's next request.
 
 #include "connect/communicationthread.h"
 #include "data/alldata.h"
@@ -10,13 +13,15 @@
 #include "support/simulatedprocessor.h"
 
 #include <QCoreApplication>
+#include <QEventLoop>
 #include <QSignalSpy>
-#include <QTest>
+#include <QTimer>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <functional>
 #include <vector>
 
 using namespace Protocol;
@@ -26,6 +31,11 @@ namespace {
 constexpr int commandRuns = 40;
 constexpr int connectRuns = 10;
 constexpr int waitMs = 20000;
+// The link's timers: a serial write waits 50 ms, and each reply is read at the
+// first 80 ms poll after its command went out.
+constexpr double serialSendFloorMs = 50;
+constexpr double pollFloorMs = 80;
+constexpr int commandsPerConnect = 1 + blockCount;   // online, then the blocks
 
 qint64 nowNs()
 {
@@ -41,6 +51,27 @@ double medianMs(std::vector<qint64> samples)
     const size_t middle = samples.size() / 2;
     const qint64 median = samples.size() % 2 ? samples[middle] : (samples[middle - 1] + samples[middle]) / 2;
     return median / 1e6;
+}
+
+// Runs an event loop until done() holds after an emission of the signal, or
+// until the time is up; returns done().
+template <typename Signal>
+bool waitForSignal(const typename QtPrivate::FunctionPointer<Signal>::Object *sender, Signal signal,
+                   const std::function<bool()> &done)
+{
+    if (done())
+        return true;
+    QEventLoop loop;
+    QTimer timeout;
+    timeout.setSingleShot(true);
+    QObject::connect(&timeout, &QTimer::timeout, &loop, &QEventLoop::quit);
+    QObject::connect(sender, signal, &loop, [&] {
+        if (done())
+            loop.quit();
+    });
+    timeout.start(waitMs);
+    loop.exec();
+    return done();
 }
 
 void quietTraces(QtMsgType type, const QMessageLogContext &, const QString &message)
@@ -86,7 +117,7 @@ bool measureCommands(SimulatedProcessor::Transport transport, const char *name)
         const int before = replies.count();
         const qint64 start = nowNs();
         client.write(flag, frame);
-        if (!QTest::qWaitFor([&] { return replies.count() > before; }, waitMs))
+        if (!waitForSignal(&client, &LinkClient::replied, [&] { return replies.count() > before; }))
             return false;
         const QList<SimulatedProcessor::ReceivedFrame> log = processor.receivedLog();
         if (log.isEmpty())
@@ -96,8 +127,11 @@ bool measureCommands(SimulatedProcessor::Transport transport, const char *name)
     }
     client.close();
     client.sync();
-    std::printf("%-8s Write -> processor   median %7.1f ms  (%d commands)\n", name, medianMs(toWire), commandRuns);
-    std::printf("%-8s Write -> ReadyRead   median %7.1f ms\n", name, medianMs(toReadyRead));
+    const double wireFloor = transport == SimulatedProcessor::PseudoTerminal ? serialSendFloorMs : 0;
+    std::printf("%-8s Write -> processor   median %7.1f ms  floor %5.0f ms  (%d commands)\n", name,
+                medianMs(toWire), wireFloor, commandRuns);
+    std::printf("%-8s Write -> ReadyRead   median %7.1f ms  floor %5.0f ms\n", name, medianMs(toReadyRead),
+                pollFloorMs);
     return true;
 }
 
@@ -131,7 +165,7 @@ bool measureConnects()
         LinkClient::setSerialPorts(processor.portPath());
         const qint64 start = nowNs();
         client.start(CommunicationThread::InitSerial);
-        const bool done = QTest::qWaitFor([&] { return doneAt != 0; }, waitMs);
+        const bool done = waitForSignal(&client, &LinkClient::replied, [&] { return doneAt != 0; });
         QObject::disconnect(onStatus);
         QObject::disconnect(onReply);
         client.close();
@@ -141,9 +175,10 @@ bool measureConnects()
         toStatus.push_back(statusAt - start);
         toLastBlock.push_back(doneAt - start);
     }
-    std::printf("serial   init -> status 2      median %7.1f ms  (%d connects)\n", medianMs(toStatus), connectRuns);
-    std::printf("serial   init -> block 5       median %7.1f ms  (6 commands after the probe)\n",
-                medianMs(toLastBlock));
+    std::printf("serial   init -> status 2      median %7.1f ms  floor %5.0f ms  (probe; %d connects)\n",
+                medianMs(toStatus), 0.0, connectRuns);
+    std::printf("serial   init -> block 5       median %7.1f ms  floor %5.0f ms  (%d commands after the probe)\n",
+                medianMs(toLastBlock), commandsPerConnect * pollFloorMs, commandsPerConnect);
     return true;
 }
 
@@ -155,7 +190,8 @@ int main(int argc, char *argv[])
     qInstallMessageHandler(quietTraces);
     deviceAddress = QStringLiteral("127.0.0.1");
 
-    std::printf("Floors set by the link's timers: 50 ms to the serial wire, one 80 ms poll per command.\n");
+    std::printf("Floors set by the link's timers: %.0f ms to the serial wire, one %.0f ms poll per command.\n",
+                serialSendFloorMs, pollFloorMs);
     const bool ok = measureCommands(SimulatedProcessor::PseudoTerminal, "serial")
         && measureCommands(SimulatedProcessor::Tcp, "network") && measureConnects();
     if (!ok) {

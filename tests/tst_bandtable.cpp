@@ -170,6 +170,10 @@ private slots:
     void sliderStoresAndSendsEveryValue();
     void chartUpdatingBlocksGainEdits();
     void refreshShowsRecordWithoutSending();
+    void refreshHoldsTheSliderForAnyStoredGain_data();
+    void refreshHoldsTheSliderForAnyStoredGain();
+    void tableOfNoChannelTouchesNoRecord_data();
+    void tableOfNoChannelTouchesNoRecord();
     void navigation_data();
     void navigation();
     void leavingAFieldSendsItOnceAndMovesTheHighlight();
@@ -190,6 +194,7 @@ void TestBandTable::bandCountShapesTheTable_data()
     QTest::newRow("effect, 3 bands") << 2 << 3;
     QTest::newRow("subwoofer, 3 bands") << 4 << 3;
     QTest::newRow("ten bands") << 3 << 10;
+    QTest::newRow("negative band count: no band in use") << 3 << -4;
 }
 
 void TestBandTable::bandCountShapesTheTable()
@@ -418,6 +423,51 @@ void TestBandTable::refreshShowsRecordWithoutSending()
     QCOMPARE(t.edit(Freq, 30)->text(), QString("20000Hz"));
     QCOMPARE(channelRecords[1].gain[2], 3.3f);
     QCOMPARE(t.sent->count(), 0);
+}
+
+void TestBandTable::refreshHoldsTheSliderForAnyStoredGain_data()
+{
+    QTest::addColumn<float>("gain");
+    QTest::addColumn<int>("slider");
+    QTest::newRow("3.3 dB") << 3.3f << 76;
+    QTest::newRow("no number") << std::numeric_limits<float>::quiet_NaN() << 0;
+    QTest::newRow("huge") << 1e30f << 120;
+    QTest::newRow("minus infinity") << -std::numeric_limits<float>::infinity() << 0;
+}
+
+void TestBandTable::refreshHoldsTheSliderForAnyStoredGain()
+{
+    QFETCH(float, gain);
+    QFETCH(int, slider);
+    Form1 table(0);
+    channelRecords[0].gain[2] = gain;
+    table.refresh();
+    QCOMPARE(bandWidgets.bandGainSlider(2, table.form())->value(), slider);
+}
+
+void TestBandTable::tableOfNoChannelTouchesNoRecord_data()
+{
+    QTest::addColumn<int>("channel");
+    QTest::newRow("channel 5") << 5;
+    QTest::newRow("channel -1") << -1;
+}
+
+void TestBandTable::tableOfNoChannelTouchesNoRecord()
+{
+    QFETCH(int, channel);
+    const QByteArray before(reinterpret_cast<const char *>(channelRecords), sizeof channelRecords);
+    Form1 table(channel);
+    QSignalSpy sent(&table, SIGNAL(CommunicationWrite(QByteArray,QByteArray)));
+    Ui_Form1 *form = table.form();
+    table.refresh();
+    bandWidgets.bandGainEdit(0, form)->setText("3.5dB");
+    table.LineEdit_Gain_slot(0);
+    bandWidgets.bandFreqEdit(0, form)->setText("1000Hz");
+    table.LineEdit_Freq_slot(0);
+    bandWidgets.bandGainSlider(0, form)->setValue(90);
+    QCOMPARE(sent.count(), 0);
+    QCOMPARE(QByteArray(reinterpret_cast<const char *>(channelRecords), sizeof channelRecords), before);
+    QVERIFY(!bandWidgets.bandLabel(0, form)->isVisibleTo(&table));
 }
 
 void TestBandTable::navigation_data()

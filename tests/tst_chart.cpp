@@ -3,12 +3,17 @@
 #define QTEST_QPA_MOUSE_HANDLING
 
 #include "widgets/chartview.h"
+#include "widgets/eqresponse.h"
 
 #include <QApplication>
 #include <QImage>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
+#include <QVBoxLayout>
 #include <QWheelEvent>
 #include <QtTest>
+#include <QtTest/qtestspontaneevent.h>
 
 #include <cmath>
 #include <memory>
@@ -114,7 +119,7 @@ bool curveThrough(const QImage &image, const Chartview &chart, float f, float db
 
 float peakDb(float f, float f0, float q, float gain)
 {
-    return Chartview::peakingDb(f, f0, q, std::pow(10.0f, gain / 40));
+    return EqResponse::peakingDb(f, f0, q, EqResponse::amplitude(gain));
 }
 
 bool isBright(QRgb c)
@@ -127,11 +132,19 @@ bool isReddish(QRgb c)
     return qRed(c) > qGreen(c) + 20 && qRed(c) > qBlue(c) + 20;
 }
 
+// One wheel event as the window system delivers it: spontaneous, so that an
+// ignored event travels on to the parents (sendEvent() would clear the flag).
+void sendWheel(QWidget *widget, QPoint pos, QPoint angle)
+{
+    QWheelEvent event(QPointF(pos), QPointF(widget->mapToGlobal(pos)), QPoint(), angle,
+                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QSpontaneKeyEvent::setSpontaneous(&event);
+    qApp->notify(widget, &event);
+}
+
 void sendWheel(QWidget *widget, QPoint pos, int angleY)
 {
-    QWheelEvent event(QPointF(pos), QPointF(widget->mapToGlobal(pos)), QPoint(), QPoint(0, angleY),
-                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
-    QApplication::sendEvent(widget, &event);
+    sendWheel(widget, pos, QPoint(0, angleY));
 }
 
 void sendMove(QWidget *widget, QPoint pos, Qt::MouseButtons buttons)
@@ -170,6 +183,9 @@ private slots:
     void gridLines();
     void responses_data();
     void responses();
+    void samplingFrequencies();
+    void summedResponse_data();
+    void summedResponse();
     void shelfOnlyInItsEntry();
     void peakDrawnAtItsGainAndFrequency();
     void curveLeavingBottomIsSplit();
@@ -179,6 +195,8 @@ private slots:
     void bypassOverlay();
     void zeroQDrawsFinite();
     void settersBeforeFirstResizeDrawNothing();
+    void redrawMatchesFreshChart_data();
+    void redrawMatchesFreshChart();
 
     void overlappingHandlesCycle();
     void markersWinOverBands();
@@ -190,9 +208,11 @@ private slots:
     void markerDrag_data();
     void markerDrag();
     void markerPastEdgeMovesOnce();
+    void markersTogetherStayPastLeftEdge();
     void wheel_data();
     void wheel();
     void wheelWithoutBandDoesNothing();
+    void wheelWithoutBandKeepsPageStill();
     void foreignSelectionIsNoSelection();
 
     void setParamsClampsBandFreqs();
@@ -324,16 +344,84 @@ void TestChart::responses()
     QFETCH(float, q);
     QFETCH(float, gainDb);
     QFETCH(float, expected);
-    const float A = std::pow(10.0f, gainDb / 40);
+    const float A = EqResponse::amplitude(gainDb);
     float db = 0;
     switch (kind) {
-    case 0: db = Chartview::peakingDb(f, f0, q, A); break;
-    case 1: db = Chartview::lowShelfDb(f, f0, q, A); break;
-    case 2: db = Chartview::highShelfDb(f, f0, q, A); break;
-    case 3: db = Chartview::highPassDb(f, f0, q); break;
-    case 4: db = Chartview::lowPassDb(f, f0, q); break;
+    case 0: db = EqResponse::peakingDb(f, f0, q, A); break;
+    case 1: db = EqResponse::lowShelfDb(f, f0, q, A); break;
+    case 2: db = EqResponse::highShelfDb(f, f0, q, A); break;
+    case 3: db = EqResponse::highPassDb(f, f0, q); break;
+    case 4: db = EqResponse::lowPassDb(f, f0, q); break;
     }
     QVERIFY2(std::abs(db - expected) < 0.05f, qPrintable(QString::number(db)));
+}
+
+void TestChart::samplingFrequencies()
+{
+    // The summed curve: 72 points per octave from about 20.26 Hz to 19966 Hz.
+    const auto &total = EqResponse::totalSampleFreqs();
+    QVERIFY(std::abs(total.front() - 20.263f) < 0.001f);
+    QVERIFY(std::abs(total.back() - 19965.6f) < 0.1f);
+    QVERIFY(std::abs(total[72] / total[0] - 2) < 1e-5f);
+    // A band's curve: 24 per octave from about 19.69 Hz; the last five sit at 20 kHz.
+    const auto &band = EqResponse::bandSampleFreqs();
+    QVERIFY(std::abs(band.front() - 19.686f) < 0.001f);
+    QVERIFY(std::abs(band[24] / band[0] - 2) < 1e-5f);
+    QVERIFY(band[EqResponse::bandSampleCount - 6] < 20000);
+    QCOMPARE(band[EqResponse::bandSampleCount - 5], 20000.f);
+    QCOMPARE(band.back(), 20000.f);
+}
+
+void TestChart::summedResponse_data()
+{
+    QTest::addColumn<int>("movingBand");
+    QTest::newRow("no band moving") << -1;
+    QTest::newRow("first band moving") << 0;
+    QTest::newRow("shelf band moving") << 3;
+    QTest::newRow("moving band beyond the count") << 5;
+}
+
+// The sum is every band plus the filter sections, whichever band is moving, and
+// it follows a change of the moving band as well as of anything else.
+void TestChart::summedResponse()
+{
+    QFETCH(int, movingBand);
+    EqCurveParams p = curveOf({{80, 5, 0.7f}, {1000, -6, 2}, {4000, 3, 1}, {9000, 4, 0.7f}}, 50, 12000, 4, 6);
+    p.type[3] = 127;   // band 3 a high shelf
+    EqResponse response;
+    float db[EqResponse::totalSampleCount];
+    for (int change = 0; change < 3; ++change) {
+        if (change == 1) {   // the moving band (or, with none, band 1)
+            const int band = movingBand >= 0 && movingBand < 4 ? movingBand : 1;
+            p.gain[band] += 2.5f;
+            p.freq[band] *= 1.5f;
+            p.q[band] = 3;
+        } else if (change == 2) {   // another band and a filter
+            p.freq[2] = 2500;
+            p.hpfType = 7;
+        }
+        float highPass[EqResponse::sectionsPerSide];
+        float lowPass[EqResponse::sectionsPerSide];
+        QVERIFY(EqResponse::sectionQs(p.hpfType, highPass));
+        QVERIFY(EqResponse::sectionQs(p.lpfType, lowPass));
+        response.totalCurveDb(p, highPass, lowPass, movingBand, db);
+        for (int k = 0; k < EqResponse::totalSampleCount; k += 23) {
+            const float f = EqResponse::totalSampleFreqs()[k];
+            float expected = 0;
+            for (int section = 0; section < EqResponse::sectionsPerSide; ++section) {
+                if (highPass[section] != 0)
+                    expected += EqResponse::highPassDb(f, p.hpfFreq, highPass[section]);
+                if (lowPass[section] != 0)
+                    expected += EqResponse::lowPassDb(f, p.lpfFreq, lowPass[section]);
+            }
+            for (int band = 0; band < 3; ++band)
+                expected += peakDb(f, p.freq[band], p.q[band], p.gain[band]);
+            expected += EqResponse::highShelfDb(f, p.freq[3], p.q[3], EqResponse::amplitude(p.gain[3]));
+            QVERIFY2(std::abs(db[k] - expected) < 1e-3f,
+                     qPrintable(QStringLiteral("change %1 at %2 Hz: %3 dB, expected %4")
+                                    .arg(change).arg(f).arg(db[k]).arg(expected)));
+        }
+    }
 }
 
 void TestChart::shelfOnlyInItsEntry()
@@ -357,6 +445,9 @@ void TestChart::shelfOnlyInItsEntry()
     chart->setParams(curveOf({}, 200, 20000, 0, 0));
     QCOMPARE(chart->filterSectionsDb(200), 0.0f);
     chart->setHighPassType(1);
+    QVERIFY(std::abs(chart->filterSectionsDb(200) - 20 * std::log10(0.707f)) < 1e-3f);
+    // A type outside the table leaves the sections as they were.
+    chart->setHighPassType(10);
     QVERIFY(std::abs(chart->filterSectionsDb(200) - 20 * std::log10(0.707f)) < 1e-3f);
 }
 
@@ -488,15 +579,94 @@ void TestChart::settersBeforeFirstResizeDrawNothing()
     QVERIFY(curveThrough(hidden.grab().toImage(), hidden, 2000, db));
 }
 
+// Each change redraws only what it must, into kept buffers; the frame must
+// still be the one that a chart drawn afresh in the resulting state shows.
+void TestChart::redrawMatchesFreshChart_data()
+{
+    QTest::addColumn<int>("change");
+    QTest::newRow("drag step") << 0;
+    QTest::newRow("wheel step") << 1;
+    QTest::newRow("new parameters, then a selection") << 2;
+    QTest::newRow("selection moved to a marker") << 3;
+    QTest::newRow("resized") << 4;
+    QTest::newRow("bypass and filter type") << 5;
+    QTest::newRow("band set through the setters") << 6;
+    QTest::newRow("press on empty space") << 7;
+}
+
+void TestChart::redrawMatchesFreshChart()
+{
+    QFETCH(int, change);
+    const EqCurveParams start = curveOf({{100, 4, 1}, {1000, 6, 1}, {4000, -5, 0.7f}, {12000, 8, 3}},
+                                        60, 15000, 4, 6);
+    chart->setParams(start);
+    chart->setSelected(2);
+    const QImage before = chart->frame().toImage();
+    bool bypass = false;
+    switch (change) {
+    case 0:
+        QTest::mousePress(chart.get(), Qt::LeftButton, Qt::NoModifier, band1kHandle);
+        QTest::mouseMove(chart.get(), QPoint(340, 60));
+        break;
+    case 1:
+        sendWheel(chart.get(), QPoint(300, 100), 120);
+        break;
+    case 2: {
+        EqCurveParams next = start;
+        next.gain[0] = -9;
+        next.lpfFreq = 9000;
+        chart->setParams(next);
+        chart->setSelected(3);
+        break;
+    }
+    case 3:
+        chart->setSelected(highPassHandle);
+        break;
+    case 4:
+        chart->resize(720, 260);
+        QTRY_COMPARE(chart->frame().size(), QSize(720, 260));
+        break;
+    case 5:
+        chart->setBypass(true);
+        chart->setHighPassType(8);
+        bypass = true;
+        break;
+    case 6:
+        chart->setSelectedGain(-3);
+        chart->setSelectedQ(2.5f);
+        chart->setSelectedFreq(3000);
+        break;
+    case 7:
+        QTest::mousePress(chart.get(), Qt::LeftButton, Qt::NoModifier, QPoint(500, 150));
+        break;
+    }
+    const QImage after = chart->frame().toImage();
+    QVERIFY(after != before);
+
+    const int selection = chart->selectedHandle();
+    Chartview fresh;
+    fresh.resize(chart->size());
+    fresh.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&fresh));
+    fresh.setParams(chart->params());
+    fresh.setBypass(bypass);
+    fresh.setSelected(selection);
+    QCOMPARE(fresh.frame().size(), after.size());
+    QVERIFY(fresh.frame().toImage() == after);
+}
+
 // ---- Selection ----
 
 void TestChart::overlappingHandlesCycle()
 {
-    chart->setParams(curveOf({{1000, 6, 1}, {2000, 0, 1}, {1000, 6, 2}}));
+    const EqCurveParams p = curveOf({{1000, 6, 1}, {2000, 0, 1}, {1000, 6, 2}});
+    chart->setParams(p);
     QSignalSpy spy(chart.get(), &Chartview::selectChang);
     for (int i = 0; i < 3; ++i) {
         QTest::mousePress(chart.get(), Qt::LeftButton, Qt::NoModifier, band1kHandle);
         QTest::mouseRelease(chart.get(), Qt::LeftButton, Qt::NoModifier, band1kHandle);
+        // The strip pushes the parameters after each change; the cycle goes on.
+        chart->setParams(p);
     }
     QCOMPARE(spy.count(), 3);
     QCOMPARE(spy.at(0).at(0).toInt(), 2);
@@ -717,6 +887,26 @@ void TestChart::markerPastEdgeMovesOnce()
     QCOMPARE(int(paramAt(spy, 1).freq), 45);
 }
 
+void TestChart::markersTogetherStayPastLeftEdge()
+{
+    chart->setParams(curveOf({{1000, 6, 1}}, 1000, 1000));
+    chart->setMarkersMovable(true, true);
+    // Both markers on one spot: the first click takes the low-pass marker, the
+    // second the high-pass marker below it.
+    const QPoint spot(382, 121);
+    QTest::mouseClick(chart.get(), Qt::LeftButton, Qt::NoModifier, spot);
+    QTest::mousePress(chart.get(), Qt::LeftButton, Qt::NoModifier, spot);
+    QCOMPARE(chart->selectedHandle(), highPassHandle);
+    QSignalSpy spy(chart.get(), &Chartview::valueChange);
+    QTest::mouseMove(chart.get(), QPoint(3, 100));
+    QCOMPARE(spy.count(), 0);
+    QCOMPARE(chart->params().hpfFreq, 1000.f);
+    // Inside the plot it follows the pointer.
+    QTest::mouseMove(chart.get(), QPoint(100, 100));
+    QCOMPARE(spy.count(), 1);
+    QCOMPARE(int(paramAt(spy, 0).freq), 45);
+}
+
 // ---- Wheel ----
 
 void TestChart::wheel_data()
@@ -767,9 +957,44 @@ void TestChart::wheelWithoutBandDoesNothing()
     sendWheel(chart.get(), QPoint(300, 100), 120);   // a marker
     chart->setSelected(0);
     sendWheel(chart.get(), QPoint(300, 100), 0);     // a touchpad's empty step
+    sendWheel(chart.get(), QPoint(300, 100), QPoint(120, 0));   // a horizontal swipe
     QCOMPARE(values.count(), 0);
     QCOMPARE(selections.count(), 0);
     QCOMPARE(chart->params().gain[0], 0.f);
+}
+
+// A notch on the chart with no band selected changes nothing and does not
+// reach the page around it.
+void TestChart::wheelWithoutBandKeepsPageStill()
+{
+    QScrollArea area;
+    auto *content = new QWidget;
+    auto *layout = new QVBoxLayout(content);
+    auto *row = new QWidget(content);
+    row->setFixedHeight(40);
+    auto *inner = new Chartview(content);
+    inner->setFixedSize(670, 210);
+    layout->addWidget(row);
+    layout->addWidget(inner);
+    layout->addSpacing(1000);
+    area.setWidget(content);
+    area.resize(720, 400);
+    area.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&area));
+    inner->setParams(curveOf({{1000, 0, 1}}, 100, 5000));
+    QScrollBar *bar = area.verticalScrollBar();
+    // The page scrolls under a notch on its own rows.
+    sendWheel(row, row->rect().center(), -120);
+    QVERIFY(bar->value() > 0);
+    bar->setValue(0);
+
+    QSignalSpy values(inner, &Chartview::valueChange);
+    sendWheel(inner, QPoint(300, 100), -120);   // nothing selected
+    QCOMPARE(bar->value(), 0);
+    inner->setSelected(highPassHandle);
+    sendWheel(inner, QPoint(300, 100), -120);
+    QCOMPARE(bar->value(), 0);
+    QCOMPARE(values.count(), 0);
 }
 
 void TestChart::foreignSelectionIsNoSelection()

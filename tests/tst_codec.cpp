@@ -6,6 +6,9 @@
 
 #include <QtTest>
 
+#include <climits>
+#include <limits>
+
 using namespace Protocol;
 
 class TestCodec : public QObject
@@ -15,6 +18,8 @@ class TestCodec : public QObject
 private slots:
     void freqIndex_data();
     void freqIndex();
+    void indexToFreqHoldsAtIntEnd_data();
+    void indexToFreqHoldsAtIntEnd();
     void valueBytes_data();
     void valueBytes();
     void frames_data();
@@ -41,6 +46,11 @@ void TestCodec::freqIndex_data()
     QTest::newRow("4000") << 4000 << 1255 << 4000;
     QTest::newRow("4009 falls to 4000") << 4009 << 1255 << 4000;
     QTest::newRow("20000") << 20000 << 2855 << 20000;
+    // Outside the range the same formulas hold, up to the ends of int.
+    QTest::newRow("negative") << -5 << -25 << -5;
+    QTest::newRow("highest int") << INT_MAX << 214749219 << 2147483640;
+    QTest::newRow("lowest int that fits") << INT_MIN + 20 << INT_MIN << INT_MIN + 20;
+    QTest::newRow("lowest int holds") << INT_MIN << INT_MIN << INT_MIN + 20;
 }
 
 void TestCodec::freqIndex()
@@ -50,6 +60,23 @@ void TestCodec::freqIndex()
     QFETCH(int, lowerStep);
     QCOMPARE(freqToIndex(hz), index);
     QCOMPARE(indexToFreq(index), lowerStep);
+}
+
+void TestCodec::indexToFreqHoldsAtIntEnd_data()
+{
+    QTest::addColumn<int>("index");
+    QTest::addColumn<int>("hz");
+    QTest::newRow("last index that fits") << 214749219 << 2147483640;
+    QTest::newRow("first index past it") << 214749220 << INT_MAX;
+    QTest::newRow("highest int") << INT_MAX << INT_MAX;
+    QTest::newRow("lowest int") << INT_MIN << INT_MIN + 20;
+}
+
+void TestCodec::indexToFreqHoldsAtIntEnd()
+{
+    QFETCH(int, index);
+    QFETCH(int, hz);
+    QCOMPARE(indexToFreq(index), hz);
 }
 
 void TestCodec::valueBytes_data()
@@ -123,6 +150,15 @@ void TestCodec::frames_data()
                              << QByteArray::fromHex("A57138323634 04 0302090E");
     QTest::newRow("four values") << makeFrame(FrameFourValues, 1, 2, 3.9f, 4.2f, 5, 6, -1, -1)
                                  << QByteArray::fromHex("A57138323634 07 01020304050615");
+    QTest::newRow("band frame, no numbers and the lowest int")
+        << makeFrame(FrameEqBand, 0x02, 0, std::numeric_limits<float>::quiet_NaN(),
+                     std::numeric_limits<float>::infinity(), INT_MIN, -1, -1, -1)
+        << QByteArray::fromHex("A57138323634 08 02010000000000 03");
+    QTest::newRow("band frame, huge gain and the highest int")
+        << makeFrame(FrameEqBand, 0x02, 0, -std::numeric_limits<float>::infinity(), 1e30f, INT_MAX, -1, -1, -1)
+        << QByteArray::fromHex("A57138323634 08 02010000FFD023 F5");
+    QTest::newRow("fixed freq at the lowest int") << makeFrame(4, 0x02, INT_MIN, -1, -1, -1, -1, -1, -1)
+                                                  << QByteArray::fromHex("A57138323634 05 02040000 06");
     QTest::newRow("type 0 is empty") << makeFrame(0, 1, 2, 3, 4, 5, 6, 7, 8) << QByteArray();
     QTest::newRow("type 25 is empty") << makeFrame(25, 1, 2, 3, 4, 5, 6, 7, 8) << QByteArray();
     QTest::newRow("type -4 is empty") << makeFrame(-4, 1, 2, 3, 4, 5, 6, 7, 8) << QByteArray();

@@ -1,9 +1,11 @@
 // The whole panel against the simulated processor: the real MainWindow, the
 // real link thread and a pseudo-terminal. One window serves every test, in
 // order (the strips take their channels once per process): connect, preset
-// recall, effect mode, factory reset, disconnect, out-of-range values, a lost
-// port and a clean reconnect, a silent processor, the language switch, the
-// closing question and a second start of the program.
+// recall, effect mode, factory reset, disconnect, the network link, values no
+// control can show, a lost port and a clean reconnect, a silent processor, the
+// language switch, status codes, window commands, the closing question; then
+// the program itself: a second start, a stale instance socket, the stored
+// language at start.
 
 #include "app/mainview.h"
 #include "app/mainwindow.h"
@@ -12,6 +14,7 @@
 #include "data/alldata.h"
 #include "data/settingsfile.h"
 #include "equaliser/mainform.h"
+#include "support/linkclient.h"
 #include "support/modalanswerer.h"
 #include "pages/mode_effect1.h"
 #include "support/simulatedprocessor.h"
@@ -28,6 +31,7 @@
 #include <QSettings>
 #include <QSignalSpy>
 #include <QSlider>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTranslator>
@@ -79,13 +83,19 @@ private slots:
     void effectModeData();
     void factoryResetRoad();
     void disconnect();
+    void networkLinkKeepsIndicator();
     void valuesOutsideTheControls();
     void lostPortThenReconnect();
     void silentProcessor();
     void languageSwitch();
+    void statusWithoutSerialLook_data();
+    void statusWithoutSerialLook();
+    void windowCommands();
     void closeAsksAndSendsOffline();
     void secondInstanceExits();
     void staleSocketIsReplaced();
+    void startLanguage_data();
+    void startLanguage();
 
 private:
     template <class T>
@@ -125,6 +135,17 @@ private:
     bool waitForPrompts(int count, int timeoutMs = 15000) const
     {
         return QTest::qWaitFor([&] { return prompts().size() >= count; }, timeoutMs);
+    }
+    // Starts the panel program as a process of its own, meeting other
+    // instances under socketDir and started in workDir, with no serial port.
+    static void startPanel(QProcess &panel, const QString &socketDir, const QString &workDir)
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("TMPDIR", socketDir);
+        environment.insert("WRENFIELD_SERIAL_PORTS", "");
+        panel.setProcessEnvironment(environment);
+        panel.setWorkingDirectory(workDir);
+        panel.start(QStringLiteral(WRENFIELD_PANEL_PROGRAM), QStringList());
     }
     // Presses the connect button and waits for the road to end in a prompt.
     bool connectTo(SimulatedProcessor *processor);
@@ -329,6 +350,28 @@ void TestMainWindow::disconnect()
     QCOMPARE(prompts().size(), shown);
 }
 
+void TestMainWindow::networkLinkKeepsIndicator()
+{
+    // The network link reads the blocks the same way, but the indicator
+    // belongs to the serial link and stays as it was.
+    deviceAddress = QStringLiteral("127.0.0.1");
+    devicePort = QString::number(processor->tcpPort());
+    LinkClient client;
+    processor->clearReceived();
+    const int shown = prompts().size();
+    client.start(CommunicationThread::InitNetwork);
+    QVERIFY(waitForPrompts(shown + 1));
+    QCOMPARE(prompts().last().title, QStringLiteral("连接完成！"));
+    QCOMPARE(processor->receivedFrames(), connectFrames);
+    QCOMPARE(processor->receivedLog().last().transport, SimulatedProcessor::Tcp);
+    QCOMPARE(connectLabel()->text(), QStringLiteral("设备已断开"));
+    QCOMPARE(connectButton()->styleSheet(), QStringLiteral("border-image: url(:/Image/img/off.png);"));
+
+    client.close();
+    client.sync();
+    QVERIFY(!CommunicationThread::getInstance()->connected);
+}
+
 void TestMainWindow::valuesOutsideTheControls()
 {
     // Bytes no control can show: a mode past 8, an input and key past their
@@ -429,11 +472,75 @@ void TestMainWindow::languageSwitch()
     QCOMPARE(last.value("config/language").toString(), QStringLiteral("0"));
 }
 
+void TestMainWindow::statusWithoutSerialLook_data()
+{
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("network connection failed") << -3 << QStringLiteral("连接设备失败！")
+        << QStringLiteral("连接设备失败！请检查网络是否状态良好，以及软件版本是否与设备配套！");
+    QTest::newRow("network processor silent") << -11 << QStringLiteral("设备没反应了！")
+        << QStringLiteral("请检查网络状态以及设备状态，并重复当前操作以确保通讯正常！");
+    QTest::newRow("unknown code") << 7 << QString() << QString();
+}
+
+void TestMainWindow::statusWithoutSerialLook()
+{
+    QFETCH(int, code);
+    QFETCH(QString, title);
+    QFETCH(QString, text);
+
+    // The network codes prompt but leave the serial link's indicator alone;
+    // a code the panel does not know does nothing at all.
+    const QString label = connectLabel()->text();
+    commandBusy = true;
+    factoryResetPending = true;
+    const int shown = prompts().size();
+    find<MainView>(QString())->CommunicationCheckout(code);
+    if (title.isEmpty()) {
+        QTest::qWait(100);
+        QCOMPARE(prompts().size(), shown);
+        QVERIFY(commandBusy);
+        commandBusy = false;
+        factoryResetPending = false;
+        return;
+    }
+    QVERIFY(waitForPrompts(shown + 1));
+    QCOMPARE(prompts().last().title, title);
+    QCOMPARE(prompts().last().text, text);
+    QCOMPARE(connectLabel()->text(), label);
+    QVERIFY(!commandBusy);
+    QVERIFY(!factoryResetPending);
+}
+
+void TestMainWindow::windowCommands()
+{
+    const QPoint start = window->pos();
+    window->titlePull(QPoint(12, 7));
+    QCOMPARE(window->pos(), start + QPoint(12, 7));
+
+    QTest::mouseClick(find<QPushButton>("pushButton_Max"), Qt::LeftButton);
+    QTRY_VERIFY(window->isMaximized());
+    QTest::mouseClick(find<QPushButton>("pushButton_Max"), Qt::LeftButton);
+    QTRY_VERIFY(!window->isMaximized());
+    window->windowChange(42);
+    QVERIFY(window->isVisible());
+
+    // The tab shown is the channel the equaliser buttons act on.
+    QTabBar *bar = find<QTabWidget>("tabWidget")->tabBar();
+    QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->tabRect(4).center());
+    QCOMPARE(currentChannel, 4);
+    QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->tabRect(0).center());
+    QCOMPARE(currentChannel, 0);
+}
+
 void TestMainWindow::closeAsksAndSendsOffline()
 {
     processor->clearReceived();
-    // The question's buttons in the order they were added: 0 yes, 1 no.
-    int answer = 1;
+    // The question's buttons in the order they were added: 0 yes, 1 no; -1
+    // presses Return, which answers no, the default.
+    int answer = -1;
     QStringList buttons;
     answerer->setHandler([&](QWidget *window) {
         auto *box = qobject_cast<QMessageBox *>(window);
@@ -441,14 +548,19 @@ void TestMainWindow::closeAsksAndSendsOffline()
         buttons.clear();
         for (QAbstractButton *button : box->buttons())
             buttons.append(button->text());
-        QCOMPARE(box->defaultButton(), box->buttons().at(1));
-        QTest::mouseClick(box->buttons().at(answer), Qt::LeftButton);
+        if (answer < 0)
+            QTest::keyClick(box, Qt::Key_Return);
+        else
+            QTest::mouseClick(box->buttons().at(answer), Qt::LeftButton);
     });
     QVERIFY(!window->close());
     QVERIFY(window->isVisible());
     QCOMPARE(answerer->seen.last().text, QStringLiteral("\n你确定要退出系统？\n"));
     QCOMPARE(answerer->seen.last().title, QStringLiteral("系统"));
     QCOMPARE(buttons, QStringList({QStringLiteral("确定"), QStringLiteral("取消")}));
+    answer = 1;
+    QVERIFY(!window->close());
+    QVERIFY(window->isVisible());
     QTest::qWait(200);
     QCOMPARE(processor->frameCount(), 0);
 
@@ -504,13 +616,8 @@ void TestMainWindow::staleSocketIsReplaced()
     namesake.write("keep");
     namesake.close();
 
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("TMPDIR", socketDir.path());
-    environment.insert("WRENFIELD_SERIAL_PORTS", "");
     QProcess first;
-    first.setProcessEnvironment(environment);
-    first.setWorkingDirectory(startDir.path());
-    first.start(QStringLiteral(WRENFIELD_PANEL_PROGRAM), QStringList());
+    startPanel(first, socketDir.path(), startDir.path());
     QVERIFY(first.waitForStarted());
     QVERIFY(QTest::qWaitFor(
         [&] {
@@ -521,9 +628,7 @@ void TestMainWindow::staleSocketIsReplaced()
         10000));
 
     QProcess second;
-    second.setProcessEnvironment(environment);
-    second.setWorkingDirectory(startDir.path());
-    second.start(QStringLiteral(WRENFIELD_PANEL_PROGRAM), QStringList());
+    startPanel(second, socketDir.path(), startDir.path());
     QVERIFY(second.waitForFinished(20000));
     QCOMPARE(second.exitCode(), 0);
     QCOMPARE(first.state(), QProcess::Running);
@@ -532,6 +637,48 @@ void TestMainWindow::staleSocketIsReplaced()
     QVERIFY(first.waitForFinished(5000));
     QVERIFY(namesake.open(QIODevice::ReadOnly));
     QCOMPARE(namesake.readAll(), QByteArray("keep"));
+}
+
+void TestMainWindow::startLanguage_data()
+{
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<int>("language");
+
+    QTest::newRow("no file") << QString() << 0;
+    QTest::newRow("English") << QStringLiteral("1") << 1;
+    QTest::newRow("not a number") << QStringLiteral("x") << 0;
+    QTest::newRow("unknown language kept") << QStringLiteral("2") << 2;
+}
+
+void TestMainWindow::startLanguage()
+{
+    QFETCH(QString, stored);
+    QFETCH(int, language);
+
+    // The panel reads the language from the working directory's settings file
+    // and says which it took on its debug stream.
+    QTemporaryDir socketDir;
+    QTemporaryDir startDir;
+    if (!stored.isNull()) {
+        QDir(startDir.path()).mkpath("translations");
+        QSettings settings(startDir.filePath("translations/user.ini"), QSettings::IniFormat);
+        settings.setValue("config/language", stored);
+    }
+    QProcess panel;
+    startPanel(panel, socketDir.path(), startDir.path());
+    const QByteArray expected = "AllData::Language " + QByteArray::number(language) + '\n';
+    QByteArray output;
+    const bool said = QTest::qWaitFor(
+        [&] {
+            output += panel.readAllStandardError();
+            return output.contains("AllData::Language");
+        },
+        10000);
+    panel.kill();
+    panel.waitForFinished(5000);
+    QVERIFY(said);
+    const int at = output.indexOf("AllData::Language");
+    QCOMPARE(output.mid(at, expected.size()), expected);
 }
 
 int main(int argc, char *argv[])

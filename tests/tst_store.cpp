@@ -35,6 +35,8 @@ private slots:
     void resetBandFreqs_data();
     void resetBandFreqs();
     void resetOfCurrentChannel();
+    void resetOfNoChannelChangesNothing_data();
+    void resetOfNoChannelChangesNothing();
 
     void startupImageLayout();
     void imageEncodings_data();
@@ -55,6 +57,8 @@ private slots:
     void loadRefusesWhatIsNotAFile();
 
     void settingsFile();
+    void settingsFileWithEncodedObjects_data();
+    void settingsFileWithEncodedObjects();
     void mapConnectorMapsIndex();
 };
 
@@ -258,6 +262,29 @@ void TestStore::resetOfCurrentChannel()
     QCOMPARE(channelRecords[1].gain[0], 0.0f);
     QCOMPARE(channelRecords[0].gain[0], 6.0f);
     currentChannel = 0;
+}
+
+void TestStore::resetOfNoChannelChangesNothing_data()
+{
+    QTest::addColumn<int>("channel");
+    QTest::addColumn<int>("current");
+    QTest::newRow("channel 5") << 5 << 0;
+    QTest::newRow("channel -2") << -2 << 0;
+    QTest::newRow("current channel -3") << -1 << -3;
+    QTest::newRow("current channel 5") << -1 << 5;
+}
+
+void TestStore::resetOfNoChannelChangesNothing()
+{
+    QFETCH(int, channel);
+    QFETCH(int, current);
+    for (EqChannelData &record : channelRecords)
+        record.gain[0] = 6;
+    const QByteArray before(reinterpret_cast<const char *>(channelRecords), sizeof channelRecords);
+    currentChannel = current;
+    ::resetBandFreqs(channel);
+    currentChannel = 0;
+    QCOMPARE(QByteArray(reinterpret_cast<const char *>(channelRecords), sizeof channelRecords), before);
 }
 
 void TestStore::startupImageLayout()
@@ -618,6 +645,50 @@ void TestStore::settingsFile()
     QVERIFY(!readConfig(file, QString(), &value));
     QVERIFY(!writeConfig(QString(), languageKey, "1"));
     QVERIFY(!writeConfig(file, QString(), "1"));
+}
+
+void TestStore::settingsFileWithEncodedObjects_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<bool>("writable");
+    QTest::newRow("plain") << QByteArray("[config]\nlanguage=1\n[other]\nname=a, b\n") << "1" << true;
+    QTest::newRow("escaped non-ASCII text") << QByteArray("[config]\nlanguage=1\nname=\\x4e2d\n") << "1" << true;
+    // A polygon whose point count is as large as the bytes can say.
+    QTest::newRow("encoded object in another group")
+        << QByteArray("[config]\nlanguage=1\n[x]\nv=@Variant(\\0\\0\\0G\\xff\\xff\\xff\\xf0)\n") << "" << false;
+    QTest::newRow("encoded object after a NUL byte")
+        << QByteArray("[config]\nlanguage=1\nn=\0\nv=@Variant(\\0\\0\\0G\\xff\\xff\\xff\\xf0)\n", 60) << "" << false;
+    QTest::newRow("@ as a hex escape") << QByteArray("[config]\nlanguage=1\nv=\\x0040Variant(x)\n") << "" << false;
+    QTest::newRow("@ as an octal escape") << QByteArray("[config]\nlanguage=\\100Variant(x)\n") << "" << false;
+}
+
+void TestStore::settingsFileWithEncodedObjects()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(QString, language);
+    QFETCH(bool, writable);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("user.ini");
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(text);
+    file.close();
+
+    QString value = "stale";
+    QVERIFY(readConfig(path, languageKey, &value));
+    QCOMPARE(value, language);
+    QCOMPARE(writeConfig(path, languageKey, "0"), writable);
+    QVERIFY(readConfig(path, languageKey, &value));
+    QCOMPARE(value, writable ? QString("0") : QString());
+    if (!writable) {
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), text);
+    }
+    // Values the toolkit would not keep as they stand are refused.
+    QVERIFY(!writeConfig(dir.filePath("new.ini"), languageKey, "@1"));
+    QVERIFY(!writeConfig(dir.filePath("new.ini"), languageKey, "1\\"));
+    QVERIFY(!QFile::exists(dir.filePath("new.ini")));
 }
 
 void TestStore::mapConnectorMapsIndex()

@@ -1,8 +1,10 @@
 #include "widgets/chartview.h"
 
 #include "data/codec.h"
+#include "widgets/eqresponse.h"
 
 #include <QFont>
+#include <QLine>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -10,13 +12,14 @@
 #include <QPen>
 #include <QRadialGradient>
 #include <QResizeEvent>
+#include <QTextLayout>
 #include <QTime>
 #include <QVarLengthArray>
 #include <QWheelEvent>
 
 #include <algorithm>
-#include <array>
 #include <cmath>
+#include <iterator>
 
 const QColor totalCurveColor(0, 255, 0, 255);
 const QColor bandCurveColor(255, 0, 0, 80);
@@ -36,11 +39,6 @@ constexpr double ln20 = 2.995732273553991;
 // single precision.
 constexpr double inverseBase = 2.71828;
 constexpr double ln20Single = 2.9957323;
-constexpr int shelfType = 127;
-constexpr int firstTotalSample = 27;
-constexpr int lastTotalSample = 743;
-constexpr int firstBandSample = 8;
-constexpr int lastBandSample = 252;
 constexpr float markerBelowZeroDbPx = 48;   // marker centres sit this far below the 0 dB line
 
 const QColor faintWhite(255, 255, 255, 100);
@@ -50,27 +48,20 @@ QPen chartPen(const QColor &color, qreal width)
     return QPen(QBrush(color, Qt::SolidPattern), width, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin);
 }
 
+// One brush object for every band area: the paint engine prepares a pattern
+// brush again only when it is handed a different one.
+const QBrush &bandAreaBrush()
+{
+    static const QBrush brush(bandCurveColor, Qt::Dense3Pattern);
+    return brush;
+}
+
 QFont chartFont(int weight)
 {
     QFont font(QStringLiteral("Norasi"));
     font.setWeight(weight);
     return font;
 }
-
-// Second-order sections per filter type: types 1-3 fall at 12 dB per octave,
-// 4-6 at 24 and 7-9 at 48. 0 marks an absent section.
-const float sectionQs[10][4] = {
-    {0, 0, 0, 0},
-    {0.707f, 0, 0, 0},
-    {0.577f, 0, 0, 0},
-    {0.5f, 0, 0, 0},
-    {1.306f, 0.5412f, 0, 0},
-    {0.577f, 0.577f, 0, 0},
-    {0.707f, 0.707f, 0, 0},
-    {2.536f, 0.9f, 0.601f, 0.51f},
-    {0.577f, 0.577f, 0.577f, 0.577f},
-    {0.5412f, 1.306f, 0.5412f, 1.306f},
-};
 
 const int gridLineFreqs[] = {30, 40, 50, 60, 70, 80, 90,
                              100, 200, 300, 400, 500, 600, 700, 800, 900, 1000,
@@ -99,49 +90,6 @@ T clampTo(T value, T min, T max)
 bool isMarkerSelection(int handle)
 {
     return handle >= highPassHandle && handle <= lowPassHandle;
-}
-
-// Magnitude squared to dB.
-float powerDb(double magnitudeSquared)
-{
-    return float(10.0 * std::log10(magnitudeSquared));
-}
-
-// Squared magnitudes of the analogue prototypes in R. Bristow-Johnson's "Audio
-// EQ Cookbook" at s = j*w: peaking EQ, low shelf (the high shelf is the low
-// shelf at f0 / f) and the second-order high-pass section (the low-pass section
-// is the high-pass at fc / f). A Q of 0 takes the limit for Q -> 0.
-
-double peakingPower(float f, float f0, float Q, float A)
-{
-    if (!(Q != 0 && std::isfinite(Q)))
-        return double(A) * A * A * A;   // the gain everywhere
-    const double w = double(f) / f0;
-    const double real = 1 - w * w;
-    const double numImag = w * A / Q;
-    const double denImag = w / (double(A) * Q);
-    return (real * real + numImag * numImag) / (real * real + denImag * denImag);
-}
-
-double lowShelfPower(float f, float f0, float Q, float A)
-{
-    if (!(Q != 0 && std::isfinite(Q)))
-        return double(A) * A;   // half the gain everywhere
-    const double w = double(f) / f0;
-    const double slope = std::sqrt(double(A)) / Q * w;
-    const double numReal = A - w * w;
-    const double denReal = 1 - A * w * w;
-    return double(A) * A * (numReal * numReal + slope * slope) / (denReal * denReal + slope * slope);
-}
-
-double highPassPower(float f, float fc, float Q)
-{
-    if (Q == 0)
-        return 1;   // an absent section
-    const double r = double(fc) / f;
-    const double real = 1 - r * r;
-    const double imag = r / Q;
-    return 1 / (real * real + imag * imag);
 }
 
 // A run of a polyline that bends by less than this many pixels between two
@@ -192,32 +140,6 @@ void simplifyPolyline(const QVector<QPointF> &in, QVector<QPointF> &out)
         if (keep[i])
             out.append(in[i]);
     }
-}
-
-constexpr int totalSampleCount = lastTotalSample - firstTotalSample + 1;
-constexpr int bandSampleCount = lastBandSample - firstBandSample + 1;
-
-// The sampling frequencies never change; only their x follows the layout.
-const std::array<float, totalSampleCount> &totalSampleFreqs()
-{
-    static const std::array<float, totalSampleCount> table = [] {
-        std::array<float, totalSampleCount> freqs{};
-        for (int k = 0; k < totalSampleCount; ++k)
-            freqs[k] = Chartview::totalCurveFreq(firstTotalSample + k);
-        return freqs;
-    }();
-    return table;
-}
-
-const std::array<float, bandSampleCount> &bandSampleFreqs()
-{
-    static const std::array<float, bandSampleCount> table = [] {
-        std::array<float, bandSampleCount> freqs{};
-        for (int k = 0; k < bandSampleCount; ++k)
-            freqs[k] = Chartview::bandCurveFreq(firstBandSample + k);
-        return freqs;
-    }();
-    return table;
 }
 
 } // namespace
@@ -352,8 +274,12 @@ int Chartview::bandType(int index) const
 
 void Chartview::updateFonts()
 {
-    labelFont = chartFont(QFont::Normal);
-    labelFont.setPointSize(labelFontPt);
+    QFont font = chartFont(QFont::Normal);
+    font.setPointSize(labelFontPt);
+    if (font != labelFont) {
+        labelFont = font;
+        labelLayouts.clear();
+    }
     infoFont = chartFont(QFont::Normal);
     const int infoPixels = cutToInt(3 * pxPerDb);
     if (infoPixels > 0)
@@ -380,9 +306,10 @@ void Chartview::drawGrid()
         return;
     }
 
-    QPixmap pixmap(width, height);
-    pixmap.fill(QColor(45, 45, 45));
-    QPainter painter(&pixmap);
+    if (gridLayer.size() != QSize(width, height))
+        gridLayer = QPixmap(width, height);
+    gridLayer.fill(QColor(45, 45, 45));
+    QPainter painter(&gridLayer);
     painter.setFont(labelFont);
     const QPen borderPen = chartPen(Qt::white, 0.8);
     const QPen gridPen = chartPen(faintWhite, 0.8);
@@ -390,113 +317,70 @@ void Chartview::drawGrid()
     const int left = cutToInt(plotX);
     const int right = plotRightEdge;
 
+    // Lines go out in runs of one pen, in their order: one call per run costs
+    // far less than one per line. The labels lie left of the plot, clear of
+    // every line, so they can go first.
+    QVarLengthArray<QLine, 16> rows;
+    bool rowsSolid = false;
+    const auto drawRows = [&] {
+        painter.setPen(rowsSolid ? borderPen : gridPen);
+        painter.drawLines(rows.constData(), rows.size());
+        rows.clear();
+    };
+    painter.setPen(labelPen);
     offset = 0;
     for (int db = axisTopDb; db >= axisBottomDb; db -= chartGridStepDb) {
         const float y = plotY + offset;
         if (db % chartLabelStepDb == 0) {
-            painter.setPen(labelPen);
-            painter.drawText(QRectF(plotX - labelBoxWidth, y - labelFontPt, labelBoxWidth, 2 * labelFontPt),
-                             Qt::AlignHCenter | Qt::AlignTop, QString::number(db));
+            drawLabelInBox(&painter, QRectF(plotX - labelBoxWidth, y - labelFontPt, labelBoxWidth, 2 * labelFontPt),
+                           Qt::AlignTop, QString::number(db));
         }
         const bool solid = db == 0 || db == axisTopDb || db == axisBottomDb;
-        painter.setPen(solid ? borderPen : gridPen);
-        painter.drawLine(left, cutToInt(y), right, cutToInt(y));
+        if (!rows.isEmpty() && solid != rowsSolid)
+            drawRows();
+        rowsSolid = solid;
+        rows.append(QLine(left, cutToInt(y), right, cutToInt(y)));
         if (db - chartGridStepDb >= axisBottomDb)
             offset += lineStep;
     }
+    drawRows();
 
     const int bottom = plotBottomEdge;
     const int labelBaseline = cutToInt(plotY + offset + 2 * labelFontPt + 2);
     painter.setPen(labelPen);
-    painter.drawText(QPoint(cutToInt(plotX - 5), labelBaseline), QStringLiteral("20"));
+    drawLabelAt(&painter, QPoint(cutToInt(plotX - 5), labelBaseline), QStringLiteral("20"));
     painter.setPen(borderPen);
     painter.drawLine(left, cutToInt(plotY), left, bottom);
 
-    painter.setPen(gridPen);
+    QVarLengthArray<QLine, std::size(gridLineFreqs)> columns;
     for (int hz : gridLineFreqs) {
         const int x = left + cutToInt((std::log(double(hz)) - ln20) * pxPerLogHz);
-        painter.drawLine(x, cutToInt(plotY), x, bottom);
+        columns.append(QLine(x, cutToInt(plotY), x, bottom));
     }
+    painter.setPen(gridPen);
+    painter.drawLines(columns.constData(), columns.size());
     painter.setPen(borderPen);
     painter.drawLine(right, cutToInt(plotY), right, bottom);
 
     painter.setPen(labelPen);
     for (int hz : labelledFreqs) {
         const int lineOffset = cutToInt((std::log(double(hz)) - ln20) * pxPerLogHz);
-        painter.drawText(QPoint(cutToInt(lineOffset + plotX - labelFontPt), labelBaseline), frequencyLabel(hz));
+        drawLabelAt(&painter, QPoint(cutToInt(lineOffset + plotX - labelFontPt), labelBaseline), frequencyLabel(hz));
     }
-    painter.end();
-    gridLayer = pixmap;
 }
 
 // ---- Responses ----
 
-float Chartview::peakingDb(float f, float f0, float Q, float A)
-{
-    return powerDb(peakingPower(f, f0, Q, A));
-}
-
-float Chartview::lowShelfDb(float f, float f0, float Q, float A)
-{
-    return powerDb(lowShelfPower(f, f0, Q, A));
-}
-
-float Chartview::highShelfDb(float f, float f0, float Q, float A)
-{
-    return powerDb(lowShelfPower(f0, f, Q, A));
-}
-
-float Chartview::highPassDb(float f, float fc, float Q)
-{
-    return powerDb(highPassPower(f, fc, Q));
-}
-
-float Chartview::lowPassDb(float f, float fc, float Q)
-{
-    return powerDb(highPassPower(fc, f, Q));
-}
-
-// The sections' dB add up, so their squared magnitudes multiply.
-double Chartview::filterSectionsPower(float f) const
-{
-    double power = 1;
-    for (int k = 0; k < 4; ++k) {
-        if (highPassSectionQ[k] != 0)
-            power *= highPassPower(f, curveParams.hpfFreq, highPassSectionQ[k]);
-        if (lowPassSectionQ[k] != 0)
-            power *= highPassPower(curveParams.lpfFreq, f, lowPassSectionQ[k]);
-    }
-    return power;
-}
-
 float Chartview::filterSectionsDb(float f) const
 {
-    return powerDb(filterSectionsPower(f));
-}
-
-double Chartview::bandPower(int band, float f, float A) const
-{
-    const float f0 = curveParams.freq[band];
-    const float Q = curveParams.q[band];
-    if (band == 0 && curveParams.type[0] == shelfType)
-        return lowShelfPower(f, f0, Q, A);
-    if (band == 3 && curveParams.type[3] == shelfType)
-        return lowShelfPower(f0, f, Q, A);
-    return peakingPower(f, f0, Q, A);
-}
-
-float Chartview::bandAmplitude(int band) const
-{
-    return std::pow(10.0f, curveParams.gain[band] / 40.0f);
+    return EqResponse::filterSectionsDb(curveParams, highPassSectionQ, lowPassSectionQ, f);
 }
 
 void Chartview::setFilterSections(int type, int side)
 {
-    if (type < 0 || type > 9)
-        return;
     float *qs = side == 0 ? highPassSectionQ : side == 1 ? lowPassSectionQ : nullptr;
     if (qs)
-        std::copy(sectionQs[type], sectionQs[type] + 4, qs);
+        EqResponse::sectionQs(type, qs);
 }
 
 void Chartview::setHighPassSections(int type)
@@ -527,39 +411,27 @@ void Chartview::setLowPassEnabled(bool on)
 
 // ---- Curves ----
 
-float Chartview::totalCurveFreq(int i)
-{
-    const double hz = 15.625 * std::ldexp(1.0, i / 72) * std::exp2((i % 72) / 72.0);
-    return float(std::min(hz, 20000.0));
-}
-
-float Chartview::bandCurveFreq(int i)
-{
-    const double hz = 15.625 * std::ldexp(1.0, i / 24) * std::exp2((i % 24) / 24.0);
-    return float(std::min(hz, 20000.0));
-}
-
 void Chartview::updateSampleX()
 {
-    const auto &totalFreqs = totalSampleFreqs();
-    totalSampleX.resize(totalSampleCount);
-    for (int k = 0; k < totalSampleCount; ++k)
+    const auto &totalFreqs = EqResponse::totalSampleFreqs();
+    totalSampleX.resize(EqResponse::totalSampleCount);
+    for (int k = 0; k < EqResponse::totalSampleCount; ++k)
         totalSampleX[k] = freqToX(totalFreqs[k]);
-    const auto &bandFreqs = bandSampleFreqs();
-    bandSampleX.resize(bandSampleCount);
-    for (int k = 0; k < bandSampleCount; ++k)
+    const auto &bandFreqs = EqResponse::bandSampleFreqs();
+    bandSampleX.resize(EqResponse::bandSampleCount);
+    for (int k = 0; k < EqResponse::bandSampleCount; ++k)
         bandSampleX[k] = freqToX(bandFreqs[k]);
 }
 
 void Chartview::buildBandCurve(int band)
 {
     bandCurve.clear();
-    if (band < 0 || band >= maxBands || bandSampleX.size() != bandSampleCount)
+    if (band < 0 || band >= maxBands || bandSampleX.size() != EqResponse::bandSampleCount)
         return;
-    const float A = bandAmplitude(band);
-    const auto &freqs = bandSampleFreqs();
-    for (int k = 0; k < bandSampleCount; ++k) {
-        const float y = dbToY(powerDb(bandPower(band, freqs[k], A)));
+    float db[EqResponse::bandSampleCount];
+    EqResponse::bandCurveDb(curveParams, band, db);
+    for (int k = 0; k < EqResponse::bandSampleCount; ++k) {
+        const float y = dbToY(db[k]);
         if (std::isfinite(y))
             bandCurve.append(QPointF(bandSampleX[k], y));
     }
@@ -571,22 +443,18 @@ void Chartview::buildBandCurveChecked(int band)
         buildBandCurve(band);
 }
 
+// While a band is selected it is the one that drags and the wheel change, so
+// the response keeps the sum of everything else.
 void Chartview::buildTotalCurve()
 {
     totalCurve.clear();
-    if (totalSampleX.size() != totalSampleCount)
+    if (totalSampleX.size() != EqResponse::totalSampleCount)
         return;
-    const int bands = bandsInUse();
-    float amplitude[maxBands];
-    for (int band = 0; band < bands; ++band)
-        amplitude[band] = bandAmplitude(band);
-    const auto &freqs = totalSampleFreqs();
-    for (int k = 0; k < totalSampleCount; ++k) {
-        // Summing dB is multiplying squared magnitudes: one logarithm per point.
-        double power = filterSectionsPower(freqs[k]);
-        for (int band = 0; band < bands; ++band)
-            power *= bandPower(band, freqs[k], amplitude[band]);
-        const float y = dbToY(powerDb(power));
+    const int selection = ownSelection();
+    float db[EqResponse::totalSampleCount];
+    response.totalCurveDb(curveParams, highPassSectionQ, lowPassSectionQ, isOwnBand(selection) ? selection : -1, db);
+    for (int k = 0; k < EqResponse::totalSampleCount; ++k) {
+        const float y = dbToY(db[k]);
         if (std::isfinite(y))
             totalCurve.append(QPointF(totalSampleX[k], y));
     }
@@ -665,12 +533,12 @@ void Chartview::drawBandCurve(QPainter *painter)
     const auto clipped = [&](const QPointF &point) {
         return QPointF(point.x(), std::min(std::max(point.y(), top), bottom));
     };
-    QPainterPath path;
+    QPainterPath &path = bandArea;
     bool taken = false;
     QPointF last;
     for (const QPointF &point : qAsConst(bandCurve)) {
         if (!taken || last.x() <= plotX) {
-            path = QPainterPath();
+            path.clear();
             if (point.y() == zeroDbY) {
                 path.moveTo(point);
             } else {
@@ -690,7 +558,33 @@ void Chartview::drawBandCurve(QPainter *painter)
         return;
     if (last.y() != zeroDbY)
         path.lineTo(plotRightEdge, zeroDbY);
-    painter->fillPath(path, QBrush(bandCurveColor, Qt::Dense3Pattern));
+    painter->fillPath(outlineFromFarthest(path), bandAreaBrush());
+}
+
+// The same closed outline, started at its point farthest from the 0 dB line.
+// The rasteriser adds up each edge on its own, so the pixels do not change;
+// but it files the cells of a long run along one pixel row one after another,
+// which costs it more the longer the run is, and starting at the peak cuts the
+// runs beside the peak in two.
+const QPainterPath &Chartview::outlineFromFarthest(const QPainterPath &path)
+{
+    const int count = path.elementCount();
+    int start = 0;
+    double farthest = -1;
+    for (int i = 0; i < count; ++i) {
+        const double distance = std::abs(path.elementAt(i).y - zeroDbY);
+        if (distance > farthest) {
+            farthest = distance;
+            start = i;
+        }
+    }
+    if (start == 0)
+        return path;
+    rotatedArea.clear();
+    rotatedArea.moveTo(path.elementAt(start));
+    for (int i = 1; i <= count; ++i)
+        rotatedArea.lineTo(path.elementAt((start + i) % count));
+    return rotatedArea;
 }
 
 void Chartview::drawBandHandle(QPainter *painter, int band, bool selected, int ringWidth)
@@ -709,8 +603,44 @@ void Chartview::drawBandHandle(QPainter *painter, int band, bool selected, int r
     painter->setPen(chartPen(Qt::white, 1));
     painter->setBrush(bandPalette[band]);
     painter->drawEllipse(disc);
-    painter->setFont(labelFont);
-    painter->drawText(disc, Qt::AlignHCenter | Qt::AlignVCenter, QString::number(band + 1));
+    drawLabelInBox(painter, disc, Qt::AlignVCenter, QString::number(band + 1));
+}
+
+// The text as one line in the label font, laid out the first time it is
+// asked for: the grid labels and handle numbers are drawn again and again, and
+// laying text out costs several times more than drawing it.
+QTextLine Chartview::labelLine(const QString &text)
+{
+    QSharedPointer<QTextLayout> &layout = labelLayouts[text];
+    if (!layout) {
+        layout.reset(new QTextLayout(text, labelFont));
+        QTextOption option;
+        option.setFlags(QTextOption::IncludeTrailingSpaces);
+        layout->setTextOption(option);
+        layout->setCacheEnabled(true);
+        layout->beginLayout();
+        QTextLine line = layout->createLine();
+        line.setLineWidth(0x01000000);   // no wrapping
+        line.setPosition(QPointF(0, 0));
+        layout->endLayout();
+    }
+    return layout->lineAt(0);
+}
+
+// Where drawText(box, flags, text) puts a line that fits the box, for a
+// horizontally centred text at the top or in the middle of the box.
+void Chartview::drawLabelInBox(QPainter *painter, const QRectF &box, Qt::Alignment vertical, const QString &text)
+{
+    const QTextLine line = labelLine(text);
+    const qreal y = vertical == Qt::AlignVCenter ? box.y() + (box.height() - line.height()) / 2 : box.y();
+    line.draw(painter, QPointF(box.x() + (box.width() - line.horizontalAdvance()) / 2, y));
+}
+
+// Where drawText(baseline, text) puts it.
+void Chartview::drawLabelAt(QPainter *painter, QPoint baseline, const QString &text)
+{
+    const QTextLine line = labelLine(text);
+    line.draw(painter, QPointF(baseline.x(), baseline.y() - line.ascent()));
 }
 
 void Chartview::drawFilterMarker(QPainter *painter, int which, bool selected, int ringWidth)
@@ -796,16 +726,28 @@ int Chartview::ownSelection() const
     return noHandle;
 }
 
+// Starts drawing a layer on top of a copy of base. The layer keeps its buffer
+// while the size stays the same, so that a redraw allocates nothing; the copy
+// replaces every pixel, as the base is opaque.
+void Chartview::beginLayer(QPainter &painter, QPixmap &layer, const QPixmap &base)
+{
+    if (layer.size() != base.size())
+        layer = QPixmap(base.size());
+    painter.begin(&layer);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    painter.drawPixmap(0, 0, base);
+    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    painter.setRenderHint(QPainter::Antialiasing);
+}
+
 void Chartview::buildUnselectedLayer(int selection)
 {
     if (gridLayer.isNull()) {
-        unselectedLayer = QPixmap();
         unselectedLayerHandle = staleLayer;
         return;
     }
-    unselectedLayer = gridLayer;
-    QPainter painter(&unselectedLayer);
-    painter.setRenderHint(QPainter::Antialiasing);
+    QPainter painter;
+    beginLayer(painter, unselectedLayer, gridLayer);
     const int bands = bandsInUse();
     for (int band = 0; band < bands; ++band) {
         if (band == selection)
@@ -822,18 +764,22 @@ void Chartview::rebuildLayers()
     redrawSelection();
 }
 
+void Chartview::applyFilterTypes()
+{
+    setFilterSections(curveParams.hpfType, 0);
+    setFilterSections(curveParams.lpfType, 1);
+}
+
 void Chartview::redrawAll()
 {
     if (!active)
         return;
-    setFilterSections(curveParams.hpfType, 0);
-    setFilterSections(curveParams.lpfType, 1);
+    applyFilterTypes();
     if (gridLayer.isNull())
         return;
-    frameLayer = gridLayer;
+    QPainter painter;
+    beginLayer(painter, frameLayer, gridLayer);
     if (curveParams.count != -1) {
-        QPainter painter(&frameLayer);
-        painter.setRenderHint(QPainter::Antialiasing);
         const int bands = bandsInUse();
         for (int band = 0; band < bands; ++band) {
             buildBandCurve(band);
@@ -848,6 +794,7 @@ void Chartview::redrawAll()
         if (bypass)
             drawBypassText(&painter);
     }
+    painter.end();
     update();
 }
 
@@ -855,17 +802,17 @@ void Chartview::redrawSelection()
 {
     if (!active || gridLayer.isNull())
         return;
+    QPainter painter;
     if (curveParams.count == -1) {
-        frameLayer = gridLayer;
+        beginLayer(painter, frameLayer, gridLayer);
+        painter.end();
         update();
         return;
     }
     const int selection = ownSelection();
     if (unselectedLayerHandle != selection)
         buildUnselectedLayer(selection);
-    frameLayer = unselectedLayer;
-    QPainter painter(&frameLayer);
-    painter.setRenderHint(QPainter::Antialiasing);
+    beginLayer(painter, frameLayer, unselectedLayer);
     const bool bandSelected = isOwnBand(selection);
     if (bandSelected) {
         buildBandCurve(selection);
@@ -910,9 +857,9 @@ void Chartview::setParams(EqCurveParams p)
         if (!(hz >= bandFreqMin))
             hz = float(bandFreqMin);
     }
-    // Band areas and hit overlaps of the old parameters no longer apply.
+    // The band areas of the old parameters no longer apply. The hit cycle
+    // stays: a click on the same spot still takes the next handle there.
     unselectedLayerHandle = staleLayer;
-    hitList.clear();
     redrawAll();
 }
 
@@ -1152,9 +1099,14 @@ void Chartview::resizeEvent(QResizeEvent *event)
     widgetHeight = event->size().height();
     unselectedLayerHandle = staleLayer;
     updateLayout();
-    redrawAll();
-    if (::selectedHandle != noHandle)
-        setSelected(::selectedHandle);
+    // Drawn once: with a selection the layers are rebuilt as selecting it
+    // again would, which replaces the whole frame; without, the whole frame.
+    if (active && ownSelection() != noHandle) {
+        applyFilterTypes();
+        rebuildLayers();
+    } else {
+        redrawAll();
+    }
     emit sizeChange();
 }
 
@@ -1282,6 +1234,10 @@ void Chartview::dragBand(int band, QPoint pos)
 void Chartview::dragMarker(int selection, QPoint pos)
 {
     const int which = selection == lowPassHandle ? 1 : 0;
+    // Markers on one frequency stay together past the left edge: neither
+    // moves to 20 Hz.
+    if (pos.x() <= plotX && curveParams.hpfFreq == curveParams.lpfFreq)
+        return;
     float &current = which == 0 ? curveParams.hpfFreq : curveParams.lpfFreq;
     const bool pastEdge = pos.x() <= plotX || pos.x() >= plotX + plotWidth;
     double hz;
@@ -1333,10 +1289,16 @@ void Chartview::dragQ(int band, QPoint pos)
 void Chartview::wheelEvent(QWheelEvent *event)
 {
     const int band = ownSelection();
-    const QPoint angle = event->angleDelta();
-    const int delta = angle.y() != 0 ? angle.y() : angle.x();
-    // Touchpads send zero-delta events at the start and end of a scroll.
-    if (!isOwnBand(band) || delta == 0) {
+    // With no band to step the chart still keeps the wheel: in a scroll area
+    // the page must not move under the pointer.
+    if (!isOwnBand(band)) {
+        event->accept();
+        return;
+    }
+    // Only a vertical turn steps the gain. A horizontal touchpad swipe, and a
+    // touchpad at the start and end of a scroll, bring none.
+    const int delta = event->angleDelta().y();
+    if (delta == 0) {
         event->ignore();
         return;
     }

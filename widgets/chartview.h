@@ -2,14 +2,19 @@
 #define CHARTVIEW_H
 
 #include "widgets/eqcurveparams.h"
+#include "widgets/eqresponse.h"
 #include "widgets/geqparam.h"
 
 #include <QColor>
 #include <QFont>
+#include <QHash>
 #include <QList>
+#include <QPainterPath>
 #include <QPixmap>
 #include <QPointF>
 #include <QRectF>
+#include <QSharedPointer>
+#include <QTextLayout>
 #include <QVector>
 #include <QWidget>
 
@@ -100,15 +105,8 @@ public:
     // The finished frame that painting copies.
     const QPixmap &frame() const;
 
-    // Responses in dB. A = 10^(gain / 40).
-    static float peakingDb(float f, float f0, float Q, float A);
-    static float lowShelfDb(float f, float f0, float Q, float A);
-    static float highShelfDb(float f, float f0, float Q, float A);
-    static float highPassDb(float f, float fc, float Q);
-    static float lowPassDb(float f, float fc, float Q);
+    // Both filter sides at f in dB, as the summed curve includes them.
     float filterSectionsDb(float f) const;
-    static float bandCurveFreq(int i);
-    static float totalCurveFreq(int i);
 
     // Written directly by the channel strip.
     bool frequencyLocked = false;            // graphic equaliser: drags change gain only
@@ -143,9 +141,6 @@ private:
     int bandsInUse() const;
     bool isOwnBand(int handle) const;
     int ownSelection() const;
-    float bandAmplitude(int band) const;
-    double bandPower(int band, float f, float A) const;
-    double filterSectionsPower(float f) const;
     void updateSampleX();
     void updateFonts();
     void drawCurveSegment(QPainter *painter);
@@ -154,11 +149,17 @@ private:
     void buildTotalCurve();
     void drawTotalCurve(QPainter *painter);
     void drawBandCurve(QPainter *painter);
+    const QPainterPath &outlineFromFarthest(const QPainterPath &path);
     void drawInfoText(QPainter *painter);
     void drawBypassText(QPainter *painter);
     void drawBandHandle(QPainter *painter, int band, bool selected, int ringWidth);
+    QTextLine labelLine(const QString &text);
+    void drawLabelInBox(QPainter *painter, const QRectF &box, Qt::Alignment vertical, const QString &text);
+    void drawLabelAt(QPainter *painter, QPoint baseline, const QString &text);
     void drawFilterMarker(QPainter *painter, int which, bool selected, int ringWidth);
+    void beginLayer(QPainter &painter, QPixmap &layer, const QPixmap &base);
     void buildUnselectedLayer(int selection);
+    void applyFilterTypes();
     void rebuildLayers();
     void redrawAll();
     void redrawSelection();
@@ -196,8 +197,11 @@ private:
     QPointF infoPos;
     float highPassSectionQ[4] = {};
     float lowPassSectionQ[4] = {};
-    QList<QPointF> totalCurve;
-    QList<QPointF> bandCurve;
+    EqResponse response;
+    QVector<QPointF> totalCurve;
+    QVector<QPointF> bandCurve;
+    QPainterPath bandArea;          // kept so that their memory is reused
+    QPainterPath rotatedArea;
     QVector<QPointF> curveSegment;
     QVector<QPointF> strokedSegment;
     QVector<float> totalSampleX;   // x of each sampling frequency in the current layout
@@ -208,6 +212,7 @@ private:
     QRectF handleRects[maxBands];
     QRectF markerRects[2];
     QColor bandPalette[maxBands];
+    QHash<QString, QSharedPointer<QTextLayout>> labelLayouts;
     bool active = true;
     bool bypass = false;
     bool highPassMarkerShown = true;
