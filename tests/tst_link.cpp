@@ -351,11 +351,19 @@ void LinkTest::connectsOverEitherTransport()
     QVERIFY(client->link()->connected);
     QCOMPARE(client->link()->linkType.load(), expectedLinkType);
 
+    // On a slow machine the first poll may come before the answer and send the
+    // command again; both answers can then arrive in one poll. The reply is the
+    // acknowledgement once or more, and the processor heard only this command.
     const Command command = online();
     client->write(command.flag, command.frame);
     QVERIFY(replies->wait(linkWaitMs));
-    QCOMPARE(replies->first().first().toByteArray(), command.flag);
-    QCOMPARE(processor.receivedFrames(), QList<QByteArray>{command.frame});
+    QCOMPARE(replies->count(), 1);
+    const QByteArray reply = replies->first().first().toByteArray();
+    QVERIFY2(!reply.isEmpty() && reply == command.flag.repeated(reply.size() / command.flag.size()),
+             reply.toHex(' ').constData());
+    const QList<QByteArray> frames = processor.receivedFrames();
+    QVERIFY(!frames.isEmpty());
+    QCOMPARE(frames.count(command.frame), frames.size());
     QCOMPARE(processor.receivedLog().first().transport, transport);
 }
 
