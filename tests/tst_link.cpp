@@ -866,6 +866,13 @@ void LinkTest::dropsUnaskedBytesWhileIdle_data()
 
 void LinkTest::dropsUnaskedBytesWhileIdle()
 {
+#if defined(__SANITIZE_ADDRESS__)
+    QSKIP("the address sanitizer keeps freed memory in quarantine, so resident size says nothing here");
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    QSKIP("the address sanitizer keeps freed memory in quarantine, so resident size says nothing here");
+#endif
+#endif
     QFETCH(SimulatedProcessor::Transport, transport);
     SimulatedProcessor processor;
     QVERIFY(connectOver(transport, processor));
