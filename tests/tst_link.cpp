@@ -417,6 +417,9 @@ void LinkTest::judgesProbeAnswers()
     const int failure = transport == SimulatedProcessor::PseudoTerminal ? CommunicationThread::NoSerialProcessor
                                                                         : CommunicationThread::NetworkFailed;
     QCOMPARE(status->first().first().toInt(), failure);
+    // Under load the processor may take in the last probes after the status went out.
+    QTRY_COMPARE_WITH_TIMEOUT(processor.probeCount(), 5, 2000);
+    QTest::qWait(300);
     QCOMPARE(processor.probeCount(), 5);
 }
 
