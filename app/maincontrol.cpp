@@ -6,6 +6,7 @@
 #include "app/savetodevicesdialog.h"
 #include "app/systemcontrol.h"
 #include "connect/communicationthread.h"
+#include "data/commandpair.h"
 #include "data/alldata.h"
 #include "data/codec.h"
 #include "data/mapconnector.h"
@@ -168,9 +169,8 @@ QPushButton *MainControl::modeButton(int mode) const
 
 void MainControl::sendVolume(int num, int value)
 {
-    const CommandAddress address = volumeChannels[num].command;
-    emit CommunicationWrite(makeFlag(-1, FlagParam, address.group, address.param),
-                            makeFrame(FrameParamByte, address.group, address.param, value, -1, -1, -1, -1, -1));
+    const CommandPair pair = CommandPair::byteSetting(volumeChannels[num].command, value);
+    emit CommunicationWrite(pair.flag, pair.frame);
 }
 
 void MainControl::showMuteGlyph(int num, bool muted)
@@ -197,9 +197,8 @@ void MainControl::on_pushButton_conn_clicked()
     commandBusy = true;
     if (link->connected) {
         // The reply dispatcher closes the link and shows it on the acknowledgement.
-        emit CommunicationWrite(makeFlag(CmdLinkOffline.group, FlagLink, CmdLinkOffline.param, -1),
-                                makeFrame(FramePair, CmdLinkOffline.group, CmdLinkOffline.param,
-                                          -1, -1, -1, -1, -1, -1));
+        const CommandPair offline = CommandPair::link(CmdLinkOffline);
+        emit CommunicationWrite(offline.flag, offline.frame);
         return;
     }
     ui->pushButton_conn->setStyleSheet(QStringLiteral("border-image: url(:/Image/img/off.png);"));
@@ -219,8 +218,8 @@ void MainControl::button_mode_slot(int num)
     currentMode = num;
     highlightMode();
     qDebug() << "MainControl::button_mode_slot" << num;
-    emit CommunicationWrite(makeFlag(-1, FlagRecall, groupModes, currentMode),
-                            makeFrame(FrameRecall, groupModes, currentMode, 1, -1, -1, -1, -1, -1));
+    const CommandPair recall = CommandPair::recall(currentMode);
+    emit CommunicationWrite(recall.flag, recall.frame);
 }
 
 void MainControl::button_volume_slot(int num)

@@ -5,6 +5,7 @@
 #include "app/maincontrol.h"
 #include "app/promptdialog.h"
 #include "connect/communicationthread.h"
+#include "data/commandpair.h"
 #include "data/alldata.h"
 #include "data/codec.h"
 #include "data/protocol.h"
@@ -114,14 +115,12 @@ void MainView::on_tabWidget_currentChanged(int index)
 
 void MainView::SendFirstData()
 {
-    emit CommunicationWrite(makeFlag(-1, FlagRecall, groupModes, currentMode),
-                            makeFrame(FrameRecall, groupModes, currentMode, 1, -1, -1, -1, -1, -1));
+    send(CommandPair::recall(currentMode));
 }
 
-void MainView::sendPair(int group, int param)
+void MainView::send(const CommandPair &pair)
 {
-    emit CommunicationWrite(makeFlag(group, FlagLink, param, -1),
-                            makeFrame(FramePair, group, param, -1, -1, -1, -1, -1, -1));
+    emit CommunicationWrite(pair.flag, pair.frame);
 }
 
 void MainView::readBlock(int block)
@@ -159,7 +158,7 @@ void MainView::CommunicationCheckout(int num)
     switch (num) {
     case CommunicationThread::NetworkUp:
     case CommunicationThread::SerialUp:
-        sendPair(CmdLinkOnline.group, CmdLinkOnline.param);
+        send(CommandPair::link(CmdLinkOnline));
         return;
     case CommunicationThread::SerialNoResponse:
     case CommunicationThread::NoSerialProcessor:

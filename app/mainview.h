@@ -7,6 +7,8 @@
 
 #include <array>
 
+struct CommandPair;
+
 class MainForm;
 class PromptDialog;
 class QTimer;
@@ -55,7 +57,7 @@ private:
     void presetModeArrived(const QByteArray &reply);
     void effectDataArrived(const QByteArray &reply);
     void readBlock(int block);
-    void sendPair(int group, int param);
+    void send(const CommandPair &pair);
     void showConnected();
     void showDisconnected(const QString &text);
     void prompt(const QString &title, const QString &text, int kind);

@@ -3,6 +3,7 @@
 
 #include "app/mainview.h"
 #include "connect/communicationthread.h"
+#include "data/commandpair.h"
 #include "data/alldata.h"
 #include "data/codec.h"
 #include "data/protocol.h"
@@ -131,7 +132,8 @@ void MainWindow::closeEvent(QCloseEvent *event)
 
 void MainWindow::sendOffline()
 {
-    const QByteArray frame = makeFrame(FramePair, CmdLinkOffline.group, CmdLinkOffline.param, -1, -1, -1, -1, -1, -1);
+    const CommandPair offline = CommandPair::link(CmdLinkOffline);
+    const QByteArray frame = offline.frame;
     CommunicationThread *link = CommunicationThread::getInstance();
     const bool linkOpen = link->connected;
 
@@ -147,7 +149,7 @@ void MainWindow::sendOffline()
             written.quit();
     });
 
-    emit CommunicationWrite(makeFlag(CmdLinkOffline.group, FlagLink, CmdLinkOffline.param, -1), frame);
+    emit CommunicationWrite(offline.flag, offline.frame);
     if (!linkOpen)
         return;
     giveUp.start(offlineWriteWaitMs);

@@ -3,6 +3,7 @@
 
 #include "app/promptdialog.h"
 #include "connect/communicationthread.h"
+#include "data/commandpair.h"
 #include "data/alldata.h"
 #include "data/codec.h"
 #include "data/mapconnector.h"
@@ -123,8 +124,8 @@ HSlider *SystemControl::valueSlider(int row) const
 
 void SystemControl::sendSetting(CommandAddress address, int value)
 {
-    emit CommunicationWrite(makeFlag(-1, FlagParam, address.group, address.param),
-                            makeFrame(FrameParamByte, address.group, address.param, value, -1, -1, -1, -1, -1));
+    const CommandPair pair = CommandPair::byteSetting(address, value);
+    emit CommunicationWrite(pair.flag, pair.frame);
 }
 
 void SystemControl::sendRow(int row)

@@ -2,6 +2,7 @@
 #include "ui_form1.h"
 
 #include "connect/communicationthread.h"
+#include "data/commandpair.h"
 #include "data/alldata.h"
 #include "data/bandwidgets.h"
 #include "data/charthelpers.h"
@@ -255,12 +256,8 @@ void Form1::sendBand(int band)
 {
     if (noSend || !isChannel(channel))
         return;
-    const EqChannelData &record = this->record();
-    const int group = Protocol::channelGroup(channel);
-    const QByteArray frame = makeFrame(Protocol::FrameEqBand, group, band, record.q[band], record.gain[band],
-                                       cutToInt(record.freq[band]), -1, -1, -1);
-    const QByteArray flag = makeFlag(-1, Protocol::FlagParam, group, Protocol::eqBandParam);
-    emit CommunicationWrite(flag, frame);
+    const CommandPair pair = CommandPair::eqBand(channel, band, record());
+    emit CommunicationWrite(pair.flag, pair.frame);
 }
 
 // Moves the band's slider without the slider's own handler storing or sending.

@@ -10,7 +10,7 @@
 #include "equaliser/bandtext.h"
 #include "equaliser/form1.h"
 #include "pages/centreout.h"
-#include "pages/commandpair.h"
+#include "data/commandpair.h"
 #include "pages/effect.h"
 #include "pages/microphone.h"
 #include "pages/music.h"
@@ -194,10 +194,8 @@ void MainForm::chartBandEdited(int band, const GEQ_Param &param)
     bandWidgets.bandGainSlider(band, table)->setValue(gainSliderValue(record.gain[band]));
     form1->chartUpdating = false;
 
-    const int group = Protocol::channelGroup(channel);
-    const QByteArray frame = makeFrame(Protocol::FrameEqBand, group, band, record.q[band], record.gain[band],
-                                       cutToInt(record.freq[band]), -1, -1, -1);
-    emit CommunicationWrite(makeFlag(-1, Protocol::FlagParam, group, Protocol::eqBandParam), frame);
+    const CommandPair pair = CommandPair::eqBand(channel, band, record);
+    emit CommunicationWrite(pair.flag, pair.frame);
 }
 
 // The page's slider follows the marker under the page's guard, so that the

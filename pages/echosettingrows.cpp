@@ -2,7 +2,7 @@
 
 #include "connect/communicationthread.h"
 #include "data/mapconnector.h"
-#include "pages/commandpair.h"
+#include "data/commandpair.h"
 #include "widgets/hslider.h"
 
 #include <QLabel>

@@ -4,7 +4,7 @@
 #include "data/alldata.h"
 #include "data/codec.h"
 #include "data/mapconnector.h"
-#include "pages/commandpair.h"
+#include "data/commandpair.h"
 #include "pages/mode_effect1.h"
 #include "pages/mode_effect2.h"
 #include "ui_effect.h"

@@ -1,7 +1,7 @@
 #include "pages/mode_effect1.h"
 
 #include "data/alldata.h"
-#include "pages/commandpair.h"
+#include "data/commandpair.h"
 #include "ui_mode_effect1.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include "connect/communicationthread.h"
 #include "data/alldata.h"
 #include "data/mapconnector.h"
-#include "pages/commandpair.h"
+#include "data/commandpair.h"
 #include "ui_music.h"
 
 #include <QDebug>

@@ -5,7 +5,7 @@
 #include "data/alldata.h"
 #include "data/codec.h"
 #include "data/mapconnector.h"
-#include "pages/commandpair.h"
+#include "data/commandpair.h"
 #include "widgets/chartview.h"
 #include "widgets/valuebox.h"
 
