@@ -781,7 +781,11 @@ void LinkTest::reportsLostPortOnce()
     const Command next = setting(CmdEffectVolume, 12);
     client->write(next.flag, next.frame);
     QVERIFY(replies->wait(linkWaitMs));
-    QCOMPARE(replacement.receivedFrames(), QList<QByteArray>{next.frame});
+    // A slow answer may draw a re-send of the new command, never an old one.
+    const QList<QByteArray> received = replacement.receivedFrames();
+    QVERIFY(!received.isEmpty());
+    for (const QByteArray &frame : received)
+        QCOMPARE(frame.toHex(), next.frame.toHex());
 }
 
 void LinkTest::startsNextLinkClean()
