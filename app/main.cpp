@@ -1,10 +1,37 @@
+#include "app/fontsubstitutes.h"
+#include "app/mainwindow.h"
+#include "app/qsingleapplication.h"
 #include "data/alldata.h"
+#include "data/settingsfile.h"
 
-#include <QApplication>
+#include <QDebug>
+#include <QTranslator>
 
 int main(int argc, char *argv[])
 {
-    QApplication app(argc, argv);
-    initAllData();
-    return 0;
+    QSingleApplication app(argc, argv);
+    if (app.isRunning())
+        return 0;
+
+    // Before any form is built, so that every font it names resolves.
+    installFontSubstitutes();
+
+    MainWindow window;
+
+    QString language;
+    if (readConfig(userSettingsFile, languageKey, &language))
+        AllData::Language = language.toInt();
+
+    auto *translator = new QTranslator(&app);
+    qDebug() << "AllData::Language" << AllData::Language;
+    if (AllData::Language == 0)
+        translator->load(QStringLiteral(":/language/ch.qm"));
+    else if (AllData::Language == 1)
+        translator->load(QStringLiteral(":/language/en.qm"));
+    app.installTranslator(translator);
+
+    window.setWindowTitle(QStringLiteral("Morvanet VQM Series Audio Effect Controller"));
+    window.setTranslator(translator);
+    window.show();
+    return app.exec();
 }

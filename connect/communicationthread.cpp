@@ -353,6 +353,8 @@ void CommunicationThread::sendNext()
             sendTimer->start(sendDelay);
     } else if (tcpSocket && tcpSocket->state() == QAbstractSocket::ConnectedState) {
         tcpSocket->write(currentFrame);
+        tcpSocket->flush();
+        emit FrameSent(currentFrame);
     }
     if (!readTimer->isActive())
         readTimer->start(readInterval);
@@ -360,9 +362,14 @@ void CommunicationThread::sendNext()
 
 void CommunicationThread::timeSend()
 {
-    if (serialPort && serialPort->isOpen())
-        serialPort->write(currentFrame);
     sendTimer->stop();
+    if (!serialPort || !serialPort->isOpen())
+        return;
+    serialPort->write(currentFrame);
+    // Hand the bytes to the device now rather than at the next turn of the
+    // event loop: the panel may be about to quit.
+    serialPort->flush();
+    emit FrameSent(currentFrame);
 }
 
 QByteArray CommunicationThread::readAvailable()

@@ -61,6 +61,9 @@ public slots:
 signals:
     void CommunicationCheckout(int status);
     void ReadyRead(QByteArray data);
+    // A frame has left for the port or socket (handed to the system, not
+    // merely queued), so a closing panel knows its last word went out.
+    void FrameSent(QByteArray data);
 
 private slots:
     void discardUnasked();

@@ -32,8 +32,13 @@ inline int blockLength(int block) { return block >= 1 && block <= blockCount ? b
 constexpr char downloadTag0 = static_cast<char>(0xD5);
 constexpr char downloadTag1 = 0x13;
 constexpr int imageSize = 213;
-constexpr int modeReplySize = 4 + imageSize;   // 35 82 09 n, then the image
-constexpr int effectModeReplySize = 4 + 10;    // 35 82 04 1B, then ten settings
+// Acknowledgements that carry data put it after their four bytes; blocks put
+// theirs after the 10 n marker.
+constexpr int ackDataOffset = 4;
+constexpr int blockDataOffset = 2;
+constexpr int effectModeSettingCount = 10;
+constexpr int modeReplySize = ackDataOffset + imageSize;                  // 35 82 09 n, then the image
+constexpr int effectModeReplySize = ackDataOffset + effectModeSettingCount;   // 35 82 04 1B, then ten settings
 
 // Offsets within a request frame: the length byte, then group, parameter and,
 // in band frames, the band number.

@@ -10,11 +10,49 @@
 
 namespace {
 
-// Walks the image in layout order; writing appends, reading takes the next bytes.
+// How a reply delivers a single-byte field: most as signed 8-bit numbers (255
+// arrives as -1), the filter indexes unsigned. A parameter file is read
+// unsigned throughout.
+enum class Sign { Unsigned, Signed };
+
+// The image layout, written once: every field in order with its width. The
+// writer, the file reader and the reply reader all walk it.
+template <class Walker>
+void walkImage(Walker &w)
+{
+    w.bands(channelRecords[0], 10);
+    w.byte(musicOutLimit, Sign::Signed);
+    w.zeros(13);
+    w.byte(centreMusicVolume, Sign::Signed);
+    w.byte(centreMicVolume, Sign::Signed);
+    w.byte(centreEffectIn, Sign::Signed);
+    w.bands(channelRecords[3], 3);
+    w.byte(subHighPassIndex, Sign::Unsigned);
+    w.byte(subLowPassIndex, Sign::Unsigned);
+    w.bands(channelRecords[4], 3);
+    w.byte(subVolume, Sign::Signed);
+    w.byte(subMicVolume, Sign::Signed);
+    w.byte(subInvert, Sign::Signed);
+    w.zeros(2);
+    w.bands(channelRecords[1], 10);
+    w.byte(micHighPassIndex, Sign::Unsigned);
+    w.byte(micHCurve, Sign::Signed);
+    w.bands(channelRecords[2], 3);
+    for (int &value : echoEchoParams)
+        w.byte(value, Sign::Signed);
+    for (int &value : echoRevParams)
+        w.byte(value, Sign::Signed);
+    w.word(echoHighPassIndex);
+    w.word(echoLowPass);
+    w.word(reverbHighPassIndex);
+    w.word(reverbLowPass);
+    w.byte(effectMode, Sign::Signed);
+}
+
 class ImageWriter
 {
 public:
-    void byte(int value) { image.append(static_cast<char>(value & 0xFF)); }
+    void byte(int value, Sign = Sign::Unsigned) { image.append(static_cast<char>(value & 0xFF)); }
     void word(int value) { byte(value >> 8); byte(value); }
     void zeros(int count) { image.append(QByteArray(count, 0)); }
 
@@ -31,32 +69,59 @@ public:
     QByteArray image;
 };
 
+// Reads the image offsets first..end-1 from bytes, where image offset k sits at
+// bytes[base + k]; fields outside the range keep their values. A byte beyond
+// the end of bytes reads as 0.
 class ImageReader
 {
 public:
-    explicit ImageReader(const QByteArray &image) : image(image) {}
-
-    int byte()
+    ImageReader(const QByteArray &bytes, int base, int first, int end, bool replySigns)
+        : bytes(bytes), base(base), first(first), end(end), replySigns(replySigns)
     {
-        const int value = position < image.size() ? static_cast<unsigned char>(image.at(position)) : 0;
-        ++position;
-        return value;
     }
-    int word() { const int high = byte(); return high * 256 + byte(); }
-    void skip(int count) { position += count; }
+
+    void byte(int &field, Sign sign)
+    {
+        if (wanted())
+            field = replySigns && sign == Sign::Signed ? static_cast<signed char>(at(position))
+                                                       : static_cast<unsigned char>(at(position));
+        ++position;
+    }
+    void word(int &field)
+    {
+        if (wanted())
+            field = static_cast<unsigned char>(at(position)) * 256 + static_cast<unsigned char>(at(position + 1));
+        position += 2;
+    }
+    void zeros(int count) { position += count; }
 
     void bands(EqChannelData &record, int count)
     {
-        for (int band = 0; band < count; ++band)
-            record.gain[band] = byteToGain(byte());
-        for (int band = 0; band < count; ++band)
-            record.q[band] = byteToQ(byte());
-        for (int band = 0; band < count; ++band)
-            record.freq[band] = static_cast<float>(indexToFreq(word()));
+        for (int band = 0; band < count; ++band, ++position)
+            if (wanted())
+                record.gain[band] = byteToGain(static_cast<unsigned char>(at(position)));
+        for (int band = 0; band < count; ++band, ++position)
+            if (wanted())
+                record.q[band] = byteToQ(static_cast<unsigned char>(at(position)));
+        for (int band = 0; band < count; ++band, position += 2)
+            if (wanted())
+                record.freq[band] = static_cast<float>(
+                    indexToFreq(static_cast<unsigned char>(at(position)) * 256 + static_cast<unsigned char>(at(position + 1))));
     }
 
 private:
-    const QByteArray &image;
+    bool wanted() const { return position >= first && position < end; }
+    char at(int offset) const
+    {
+        const int index = base + offset;
+        return index >= 0 && index < bytes.size() ? bytes.at(index) : char(0);
+    }
+
+    const QByteArray &bytes;
+    const int base;
+    const int first;
+    const int end;
+    const bool replySigns;
     int position = 0;
 };
 
@@ -84,67 +149,21 @@ QString unloadableReason(const QString &fileName)
 QByteArray serializeStore()
 {
     ImageWriter w;
-    w.bands(channelRecords[0], 10);
-    w.byte(musicOutLimit);
-    w.zeros(13);
-    w.byte(centreMusicVolume);
-    w.byte(centreMicVolume);
-    w.byte(centreEffectIn);
-    w.bands(channelRecords[3], 3);
-    w.byte(subHighPassIndex);
-    w.byte(subLowPassIndex);
-    w.bands(channelRecords[4], 3);
-    w.byte(subVolume);
-    w.byte(subMicVolume);
-    w.byte(subInvert);
-    w.zeros(2);
-    w.bands(channelRecords[1], 10);
-    w.byte(micHighPassIndex);
-    w.byte(micHCurve);
-    w.bands(channelRecords[2], 3);
-    for (int value : echoEchoParams)
-        w.byte(value);
-    for (int value : echoRevParams)
-        w.byte(value);
-    w.word(echoHighPassIndex);
-    w.word(echoLowPass);
-    w.word(reverbHighPassIndex);
-    w.word(reverbLowPass);
-    w.byte(effectMode);
+    walkImage(w);
     w.zeros(Protocol::imageSize - w.image.size());
     return w.image;
 }
 
 void parseStore(QByteArray image)
 {
-    ImageReader r(image);
-    r.bands(channelRecords[0], 10);
-    musicOutLimit = r.byte();
-    r.skip(13);
-    centreMusicVolume = r.byte();
-    centreMicVolume = r.byte();
-    centreEffectIn = r.byte();
-    r.bands(channelRecords[3], 3);
-    subHighPassIndex = r.byte();
-    subLowPassIndex = r.byte();
-    r.bands(channelRecords[4], 3);
-    subVolume = r.byte();
-    subMicVolume = r.byte();
-    subInvert = r.byte();
-    r.skip(2);
-    r.bands(channelRecords[1], 10);
-    micHighPassIndex = r.byte();
-    micHCurve = r.byte();
-    r.bands(channelRecords[2], 3);
-    for (int &value : echoEchoParams)
-        value = r.byte();
-    for (int &value : echoRevParams)
-        value = r.byte();
-    echoHighPassIndex = r.word();
-    echoLowPass = r.word();
-    reverbHighPassIndex = r.word();
-    reverbLowPass = r.word();
-    effectMode = r.byte();
+    ImageReader r(image, 0, 0, StoreImage::parsedLength, false);
+    walkImage(r);
+}
+
+void parseReplyImage(const QByteArray &reply, int base, int first, int end)
+{
+    ImageReader r(reply, base, first, end, true);
+    walkImage(r);
 }
 
 QByteArray makeStoreAllFrame()

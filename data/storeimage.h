@@ -29,6 +29,13 @@ void parseStore(QByteArray image);
 // Header, D5 13, then the image of the current store.
 QByteArray makeStoreAllFrame();
 
+// Reads the image offsets first..end-1 of a processor reply into the store,
+// image offset k at reply[base + k]: a mode recall carries the image from
+// reply byte 4, blocks 1 to 3 their slices from byte 2. Single-byte fields
+// arrive signed except the filter indexes; gains, Qs and frequency words read
+// as in a file. Bytes beyond the end of the reply read as 0.
+void parseReplyImage(const QByteArray &reply, int base, int first, int end);
+
 // Opens a parameter file. For a save (removeFirst) the file is a QSaveFile
 // opened for writing: the old file stays until commit() replaces it. For a load
 // it is a QFile opened read-only, and left closed when the name is not a

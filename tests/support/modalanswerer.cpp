@@ -5,6 +5,7 @@
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 
 namespace {
@@ -36,9 +37,26 @@ ModalAnswerer::ModalAnswerer(Answer answer, QObject *parent)
 void ModalAnswerer::poll()
 {
     QWidget *window = QApplication::activeModalWidget();
-    if (!window || !window->isVisible())
+    if (!window || !window->isVisible() || answering.contains(window))
         return;
 
+    // Answered from the event queue rather than from this timer's slot: a
+    // timer does not fire again while its slot runs, and the answer may run a
+    // window of its own (a question inside a dialog) that needs answering too.
+    answering.insert(window);
+    QPointer<QWidget> target(window);
+    QMetaObject::invokeMethod(
+        this,
+        [this, target, window] {
+            if (target && target->isVisible())
+                answerWindow(target);
+            answering.remove(window);
+        },
+        Qt::QueuedConnection);
+}
+
+void ModalAnswerer::answerWindow(QWidget *window)
+{
     Seen record{QString::fromLatin1(window->metaObject()->className()), window->windowTitle(), QString()};
     if (auto *box = qobject_cast<QMessageBox *>(window))
         record.text = box->text();

@@ -3,6 +3,7 @@
 
 #include <QList>
 #include <QObject>
+#include <QSet>
 #include <QString>
 #include <QTimer>
 
@@ -39,10 +40,12 @@ public:
 
 private:
     void poll();
+    void answerWindow(QWidget *window);
 
     Answer answer;
     std::function<void(QWidget *)> handler;
     QTimer timer;
+    QSet<QWidget *> answering;
 };
 
 #endif // MODALANSWERER_H

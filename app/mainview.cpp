@@ -1,0 +1,301 @@
+#include "app/mainview.h"
+#include "ui_mainview.h"
+#include "ui_maincontrol.h"
+
+#include "app/maincontrol.h"
+#include "app/promptdialog.h"
+#include "connect/communicationthread.h"
+#include "data/alldata.h"
+#include "data/codec.h"
+#include "data/protocol.h"
+#include "data/storeimage.h"
+#include "data/systemblock.h"
+
+#include <QDebug>
+#include <QLabel>
+#include <QPushButton>
+#include <QTimer>
+
+using namespace Protocol;
+
+namespace {
+
+constexpr int factoryResetRecallDelayMs = 800;
+
+constexpr int promptWarning = 0;
+constexpr int promptDone = 1;
+
+const QString connectedButtonStyle = QStringLiteral("border-image: url(:/Image/img/on.png);");
+const QString disconnectedButtonStyle = QStringLiteral("border-image: url(:/Image/img/off.png);");
+const QString connectedLabelStyle = QStringLiteral("color:#00EE00;");
+const QString disconnectedLabelStyle = QStringLiteral("color: rgb(255,140,0);");
+
+// A byte of a reply, unsigned; bytes the reply does not have read as 0.
+int replyByte(const QByteArray &reply, int offset)
+{
+    return offset >= 0 && offset < reply.size() ? static_cast<unsigned char>(reply.at(offset)) : 0;
+}
+
+} // namespace
+
+MainView::MainView(QWidget *parent)
+    : QWidget(parent),
+      ui(new Ui::MainView)
+{
+    ui->setupUi(this);
+    currentChannel = ui->tabWidget->currentIndex();
+
+    CommunicationThread *link = CommunicationThread::getInstance();
+    connect(this, SIGNAL(CommunicationWrite(QByteArray,QByteArray)), link, SLOT(Write(QByteArray,QByteArray)));
+    connect(this, SIGNAL(CommunicationClose()), link, SLOT(Close()));
+    connect(link, SIGNAL(ReadyRead(QByteArray)), this, SLOT(CommunicationData(QByteArray)), Qt::QueuedConnection);
+    connect(link, SIGNAL(CommunicationCheckout(int)), this, SLOT(CommunicationCheckout(int)), Qt::QueuedConnection);
+    connect(ui->widget_5, SIGNAL(windowChange(int)), this, SIGNAL(windowChange(int)));
+    connect(ui->widget_5, SIGNAL(titlePull(QPoint)), this, SIGNAL(titlePull(QPoint)));
+
+    promptDialog = new PromptDialog(QLabel::tr("错误提示"), QLabel::tr("错误文本"), promptWarning, this);
+
+    connect(ui->widget_MainControl, SIGNAL(refreshData()), this, SLOT(refreshData()));
+    connect(ui->widget_MainControl, SIGNAL(ChangeLanguage(int)), this, SIGNAL(ChangeLanguage(int)));
+
+    refresh();
+
+    firstDataTimer = new QTimer(this);
+    firstDataTimer->setSingleShot(true);
+    connect(firstDataTimer, SIGNAL(timeout()), this, SLOT(SendFirstData()));
+}
+
+MainView::~MainView()
+{
+    delete ui;
+}
+
+void MainView::resizeEvent(QResizeEvent *)
+{
+}
+
+void MainView::showEvent(QShowEvent *)
+{
+}
+
+std::array<MainForm *, 5> MainView::strips() const
+{
+    return {ui->widget_0, ui->widget_1, ui->widget_2, ui->widget_3, ui->widget_4};
+}
+
+void MainView::refresh()
+{
+    for (MainForm *strip : strips())
+        strip->refresh();
+    ui->widget_MainControl->refresh();
+}
+
+void MainView::refreshData()
+{
+    refresh();
+}
+
+void MainView::retranslate()
+{
+    const QString tabTexts[channelCount] = {QLabel::tr("音乐"), QLabel::tr("麦克风"), QLabel::tr("效果"),
+                                            QLabel::tr("中置输出"), QLabel::tr("超低音输出")};
+    for (int tab = 0; tab < channelCount; ++tab)
+        ui->tabWidget->setTabText(tab, tabTexts[tab]);
+    for (MainForm *strip : strips())
+        strip->retranslate();
+    ui->widget_MainControl->retranslate();
+    promptDialog->retranslate();
+}
+
+void MainView::on_tabWidget_currentChanged(int index)
+{
+    currentChannel = index;
+}
+
+void MainView::SendFirstData()
+{
+    emit CommunicationWrite(makeFlag(-1, FlagRecall, groupModes, currentMode),
+                            makeFrame(FrameRecall, groupModes, currentMode, 1, -1, -1, -1, -1, -1));
+}
+
+void MainView::sendPair(int group, int param)
+{
+    emit CommunicationWrite(makeFlag(group, FlagLink, param, -1),
+                            makeFrame(FramePair, group, param, -1, -1, -1, -1, -1, -1));
+}
+
+void MainView::readBlock(int block)
+{
+    emit CommunicationWrite(makeFlag(block, FlagBlock, -1, -1), makeBlockReadFrame(block));
+}
+
+void MainView::prompt(const QString &title, const QString &text, int kind)
+{
+    promptDialog->setPrompt(title, text, kind);
+    promptDialog->setModal(true);
+    promptDialog->exec();
+}
+
+void MainView::showConnected()
+{
+    Ui::MainControl *control = ui->widget_MainControl->ui;
+    control->pushButton_conn->setStyleSheet(connectedButtonStyle);
+    control->label_conn->setText(QLabel::tr("已连接"));
+    control->label_conn->setStyleSheet(connectedLabelStyle);
+    ui->widget_MainControl->fitConnectButton();
+}
+
+void MainView::showDisconnected(const QString &text)
+{
+    Ui::MainControl *control = ui->widget_MainControl->ui;
+    control->pushButton_conn->setStyleSheet(disconnectedButtonStyle);
+    control->label_conn->setText(text);
+    control->label_conn->setStyleSheet(disconnectedLabelStyle);
+    ui->widget_MainControl->fitConnectButton();
+}
+
+void MainView::CommunicationCheckout(int num)
+{
+    switch (num) {
+    case CommunicationThread::NetworkUp:
+    case CommunicationThread::SerialUp:
+        sendPair(CmdLinkOnline.group, CmdLinkOnline.param);
+        return;
+    case CommunicationThread::SerialNoResponse:
+    case CommunicationThread::NoSerialProcessor:
+    case CommunicationThread::NetworkFailed:
+    case CommunicationThread::NetworkNoResponse:
+    case CommunicationThread::SerialPortLost:
+        break;
+    default:
+        return;
+    }
+
+    // Whatever waited for the processor will not get its answer.
+    commandBusy = false;
+    factoryResetPending = false;
+
+    switch (num) {
+    case CommunicationThread::SerialNoResponse:
+        prompt(QLabel::tr("设备没反应了！"),
+               QLabel::tr("请检查设备状态以及USB接口是否松动，并重复当前操作以确保通讯正常！"), promptWarning);
+        break;
+    case CommunicationThread::NoSerialProcessor:
+        showDisconnected(QLabel::tr("设备未连接"));
+        prompt(QLabel::tr("连接设备失败！"),
+               QLabel::tr("连接设备失败！请检查数据连接线是否接好，以及软件版本是否与设备配套！"), promptWarning);
+        break;
+    case CommunicationThread::NetworkFailed:
+        prompt(QLabel::tr("连接设备失败！"),
+               QLabel::tr("连接设备失败！请检查网络是否状态良好，以及软件版本是否与设备配套！"), promptWarning);
+        break;
+    case CommunicationThread::NetworkNoResponse:
+        prompt(QLabel::tr("设备没反应了！"), QLabel::tr("请检查网络状态以及设备状态，并重复当前操作以确保通讯正常！"),
+               promptWarning);
+        break;
+    case CommunicationThread::SerialPortLost:
+        showDisconnected(QLabel::tr("设备未连接"));
+        prompt(QLabel::tr("设备没反应了！"), QLabel::tr("USB接口已断开！"), promptWarning);
+        break;
+    }
+}
+
+void MainView::CommunicationData(QByteArray data)
+{
+    if (data.size() >= 2 && data.at(0) == ackByte0 && data.at(1) == ackByte1)
+        acknowledged(replyByte(data, 2), replyByte(data, 3), data);
+    else if (!data.isEmpty() && data.at(0) == blockMarker)
+        blockArrived(replyByte(data, 1), data);
+}
+
+void MainView::acknowledged(int group, int param, const QByteArray &reply)
+{
+    if (group == CmdLinkOnline.group && param == CmdLinkOnline.param) {
+        readBlock(1);
+    } else if (group == CmdLinkOffline.group && param == CmdLinkOffline.param) {
+        commandBusy = false;
+        emit CommunicationClose();
+        showDisconnected(QLabel::tr("设备已断开"));
+    } else if (group == CmdEffectMode.group && param == CmdEffectMode.param) {
+        effectDataArrived(reply);
+    } else if (group == CmdFactoryReset.group && param == CmdFactoryReset.param) {
+        factoryResetPending = true;
+        firstDataTimer->start(factoryResetRecallDelayMs);
+    } else if (group == groupModes) {
+        presetModeArrived(reply);
+    } else if (group == groupDeviceSlots) {
+        prompt(QLabel::tr("保存完成！"), QLabel::tr(" 保存完成！"), promptDone);
+    }
+}
+
+void MainView::effectDataArrived(const QByteArray &reply)
+{
+    int *settings = effectMode == effectModeEcho ? echoEchoParams
+                  : effectMode == effectModeReverb ? echoRevParams
+                                                   : nullptr;
+    if (settings) {
+        for (int i = 0; i < effectModeSettingCount; ++i)
+            settings[i] = replyByte(reply, ackDataOffset + i);
+    }
+    ui->widget_2->refresh();
+    prompt(QLabel::tr("调用完成！"), QLabel::tr("效果模式调用完成！"), promptDone);
+}
+
+void MainView::presetModeArrived(const QByteArray &reply)
+{
+    parseReplyImage(reply, ackDataOffset, 0, StoreImage::parsedLength);
+    commandBusy = false;
+    if (factoryResetPending) {
+        // The refresh and the prompt wait for the system values.
+        readBlock(blockCount);
+        return;
+    }
+    refresh();
+    // These two prompts are not translated: each language has its own text.
+    if (AllData::Language == 0)
+        promptDialog->setPrompt(QStringLiteral("调用完成！"), QStringLiteral("调用模式完成！"), promptDone);
+    else if (AllData::Language == 1)
+        promptDialog->setPrompt(QLabel::tr("Load！"), QStringLiteral("Load User Mode complete!"), promptDone);
+    promptDialog->setModal(true);
+    promptDialog->exec();
+}
+
+void MainView::blockArrived(int block, const QByteArray &reply)
+{
+    switch (block) {
+    case 1:
+        parseReplyImage(reply, blockDataOffset - StoreImage::block1Start, StoreImage::block1Start,
+                        StoreImage::block2Start);
+        qDebug("get data :    %d", subLowPassIndex);
+        readBlock(2);
+        break;
+    case 2:
+        parseReplyImage(reply, blockDataOffset - StoreImage::block2Start, StoreImage::block2Start,
+                        StoreImage::block3Start);
+        readBlock(3);
+        break;
+    case 3:
+        parseReplyImage(reply, blockDataOffset - StoreImage::block3Start, StoreImage::block3Start,
+                        StoreImage::parsedLength);
+        readBlock(4);
+        break;
+    case 4:
+        readBlock(5);
+        break;
+    case 5:
+        parseSystemBlock(reply);
+        refresh();
+        commandBusy = false;
+        if (factoryResetPending) {
+            factoryResetPending = false;
+            prompt(QStringLiteral("恢复成功！"), QStringLiteral("成功恢复出厂设置！"), promptDone);
+            return;
+        }
+        if (CommunicationThread::getInstance()->linkType == CommunicationThread::SerialLink)
+            showConnected();
+        prompt(QLabel::tr("连接完成！"), QLabel::tr("     设备连接完成！"), promptDone);
+        break;
+    default:
+        break;
+    }
+}

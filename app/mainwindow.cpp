@@ -1,0 +1,155 @@
+#include "app/mainwindow.h"
+#include "ui_mainwindow.h"
+
+#include "app/mainview.h"
+#include "connect/communicationthread.h"
+#include "data/alldata.h"
+#include "data/codec.h"
+#include "data/protocol.h"
+#include "data/settingsfile.h"
+#include "equaliser/microphoneeqdialog.h"
+#include "equaliser/musiceqdialog.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDebug>
+#include <QEventLoop>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QStackedLayout>
+#include <QTimer>
+#include <QTranslator>
+
+using namespace Protocol;
+
+namespace {
+// The offline frame leaves the link after its send delay; closing waits this
+// long at most for it to reach the port.
+constexpr int offlineWriteWaitMs = 500;
+} // namespace
+
+MainWindow::MainWindow(QWidget *parent)
+    : QMainWindow(parent),
+      ui(new Ui::MainWindow)
+{
+    ui->setupUi(this);
+    initAllData();
+    setWindowFlags(Qt::FramelessWindowHint | Qt::WindowMinimizeButtonHint);
+
+    view = new MainView(ui->centralWidget);
+    stackedLayout = new QStackedLayout(ui->centralWidget);
+    stackedLayout->setContentsMargins(0, 0, 0, 0);
+    stackedLayout->addWidget(view);
+
+    connect(view, SIGNAL(windowChange(int)), this, SLOT(windowChange(int)));
+    connect(view, SIGNAL(titlePull(QPoint)), this, SLOT(titlePull(QPoint)));
+    connect(this, SIGNAL(CommunicationWrite(QByteArray,QByteArray)), CommunicationThread::getInstance(),
+            SLOT(Write(QByteArray,QByteArray)));
+    connect(view, SIGNAL(ChangeLanguage(int)), this, SLOT(LanguageChange(int)));
+
+    musicEQDialog = new MusicEQDialog(this);
+    microphoneEQDialog = new MicrophoneEQDialog(this);
+}
+
+MainWindow::~MainWindow()
+{
+    delete ui;
+}
+
+void MainWindow::setTranslator(QTranslator *translator)
+{
+    this->translator = translator;
+}
+
+void MainWindow::windowChange(int way)
+{
+    switch (way) {
+    case 0:
+        close();
+        break;
+    case 1:
+        showMinimized();
+        break;
+    case 2:
+        showMaximized();
+        break;
+    case 3:
+        showNormal();
+        break;
+    default:
+        break;
+    }
+}
+
+void MainWindow::titlePull(QPoint pos)
+{
+    move(frameGeometry().topLeft() + pos);
+}
+
+void MainWindow::LanguageChange(int num)
+{
+    qDebug("selected: %d", num);
+    QString catalogue;
+    if (num == 0)
+        catalogue = QStringLiteral(":/language/ch.qm");
+    else if (num == 1)
+        catalogue = QStringLiteral(":/language/en.qm");
+    if (!catalogue.isEmpty() && translator && translator->load(catalogue)) {
+        // Installing again sends every window the language-change event.
+        qApp->removeTranslator(translator);
+        qApp->installTranslator(translator);
+    }
+    writeConfig(userSettingsFile, languageKey, QString::number(num));
+}
+
+void MainWindow::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::LanguageChange)
+        view->retranslate();
+    QMainWindow::changeEvent(event);
+}
+
+void MainWindow::closeEvent(QCloseEvent *event)
+{
+    // Cancel is the default, so Enter keeps the panel open; no button answers
+    // Escape.
+    QMessageBox box(QMessageBox::Information, QLabel::tr("系统"), QLabel::tr("\n你确定要退出系统？\n"),
+                    QMessageBox::NoButton, this);
+    QPushButton *yes = box.addButton(QLabel::tr("确定"), QMessageBox::ActionRole);
+    QPushButton *no = box.addButton(QLabel::tr("取消"), QMessageBox::ActionRole);
+    box.setDefaultButton(no);
+    box.exec();
+    if (box.clickedButton() != yes) {
+        event->ignore();
+        return;
+    }
+    sendOffline();
+    QCoreApplication::processEvents();
+    event->accept();
+}
+
+void MainWindow::sendOffline()
+{
+    const QByteArray frame = makeFrame(FramePair, CmdLinkOffline.group, CmdLinkOffline.param, -1, -1, -1, -1, -1, -1);
+    CommunicationThread *link = CommunicationThread::getInstance();
+    const bool linkOpen = link->connected;
+
+    // The link writes a serial frame only after its send delay; quitting at
+    // once would leave the processor believing the panel is still there. Wait
+    // for the frame to go out, but never hold the closing window for long.
+    QEventLoop written;
+    QTimer giveUp;
+    giveUp.setSingleShot(true);
+    connect(&giveUp, &QTimer::timeout, &written, &QEventLoop::quit);
+    connect(link, &CommunicationThread::FrameSent, &written, [&written, frame](const QByteArray &sent) {
+        if (sent == frame)
+            written.quit();
+    });
+
+    emit CommunicationWrite(makeFlag(CmdLinkOffline.group, FlagLink, CmdLinkOffline.param, -1), frame);
+    if (!linkOpen)
+        return;
+    giveUp.start(offlineWriteWaitMs);
+    written.exec(QEventLoop::ExcludeUserInputEvents);
+}

@@ -1,0 +1,99 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="zh_CN">
+<context>
+    <name>QLabel</name>
+    <message>
+        <source>音乐</source>
+        <translation>音乐</translation>
+    </message>
+    <message>
+        <source>麦克风</source>
+        <translation>麦克风</translation>
+    </message>
+    <message>
+        <source>效果</source>
+        <translation>效果</translation>
+    </message>
+    <message>
+        <source>中置输出</source>
+        <translation>中置输出</translation>
+    </message>
+    <message>
+        <source>超低音输出</source>
+        <translation>超低音输出</translation>
+    </message>
+    <message>
+        <source>设备已断开</source>
+        <translation>设备已断开</translation>
+    </message>
+    <message>
+        <source>设备没反应了！</source>
+        <translation>设备没反应了！</translation>
+    </message>
+    <message>
+        <source>请检查设备状态以及USB接口是否松动，并重复当前操作以确保通讯正常！</source>
+        <translation>请检查设备状态以及USB接口是否松动，并重复当前操作以确保通讯正常！</translation>
+    </message>
+    <message>
+        <source>连接设备失败！</source>
+        <translation>连接设备失败！</translation>
+    </message>
+    <message>
+        <source>连接设备失败！请检查数据连接线是否接好，以及软件版本是否与设备配套！</source>
+        <translation>连接设备失败！请检查数据连接线是否接好，以及软件版本是否与设备配套！</translation>
+    </message>
+    <message>
+        <source>连接设备失败！请检查网络是否状态良好，以及软件版本是否与设备配套！</source>
+        <translation>连接设备失败！请检查网络是否状态良好，以及软件版本是否与设备配套！</translation>
+    </message>
+    <message>
+        <source>请检查网络状态以及设备状态，并重复当前操作以确保通讯正常！</source>
+        <translation>请检查网络状态以及设备状态，并重复当前操作以确保通讯正常！</translation>
+    </message>
+    <message>
+        <source>USB接口已断开！</source>
+        <translation>USB接口已断开！</translation>
+    </message>
+    <message>
+        <source>调用完成！</source>
+        <translation>调用完成！</translation>
+    </message>
+    <message>
+        <source>效果模式调用完成！</source>
+        <translation>效果模式调用完成！</translation>
+    </message>
+    <message>
+        <source>保存完成！</source>
+        <translation>保存完成！</translation>
+    </message>
+    <message>
+        <source> 保存完成！</source>
+        <translation> 保存完成！</translation>
+    </message>
+    <message>
+        <source>Load！</source>
+        <translation>Load！</translation>
+    </message>
+    <message>
+        <source>连接完成！</source>
+        <translation>连接完成！</translation>
+    </message>
+    <message>
+        <source>     设备连接完成！</source>
+        <translation>     设备连接完成！</translation>
+    </message>
+    <message>
+        <source>系统</source>
+        <translation>系统</translation>
+    </message>
+    <message>
+        <source>
+你确定要退出系统？
+</source>
+        <translation>
+你确定要退出系统？
+</translation>
+    </message>
+</context>
+</TS>

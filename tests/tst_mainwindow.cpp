@@ -1,0 +1,697 @@
+// The whole panel against the simulated processor: the real MainWindow, the
+// real link thread and a pseudo-terminal. One window serves every test, in
+// order (the strips take their channels once per process): connect, preset
+// recall, effect mode, factory reset, disconnect, the network link, values no
+// control can show, a lost port and a clean reconnect, a silent processor, the
+// language switch, status codes, window commands, the closing question; then
+// the program itself: a second start, a stale instance socket, the stored
+// language at start.
+
+#include "app/mainview.h"
+#include "app/mainwindow.h"
+#include "app/qsingleapplication.h"
+#include "connect/communicationthread.h"
+#include "data/alldata.h"
+#include "data/settingsfile.h"
+#include "equaliser/mainform.h"
+#include "support/linkclient.h"
+#include "support/modalanswerer.h"
+#include "pages/mode_effect1.h"
+#include "support/simulatedprocessor.h"
+#include "widgets/switchbutton.h"
+
+#include <QDialog>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocalSocket>
+#include <QMessageBox>
+#include <QProcess>
+#include <QPushButton>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QSlider>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTranslator>
+#include <QtTest>
+
+#include <chrono>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+#include <memory>
+
+namespace {
+
+const QByteArray header = QByteArray::fromHex("a57138323634");
+const QByteArray online = header + QByteArray::fromHex("02017f");
+const QByteArray offline = header + QByteArray::fromHex("020100");
+const QByteArray factoryReset = header + QByteArray::fromHex("0308ff07");
+
+QByteArray blockRead(int n)
+{
+    return header + QByteArray::fromHex("05000010") + QByteArray(1, char(n)) + QByteArray::fromHex("08");
+}
+
+QByteArray recall(int mode)
+{
+    return header + QByteArray::fromHex("0509") + QByteArray(1, char(mode)) + QByteArray::fromHex("100108");
+}
+
+const QList<QByteArray> connectFrames = {online, blockRead(1), blockRead(2), blockRead(3), blockRead(4), blockRead(5)};
+
+qint64 nowNs()
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+} // namespace
+
+class TestMainWindow : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+
+    void connectRoad();
+    void presetRecall();
+    void effectModeData();
+    void factoryResetRoad();
+    void disconnect();
+    void networkLinkKeepsIndicator();
+    void valuesOutsideTheControls();
+    void lostPortThenReconnect();
+    void silentProcessor();
+    void languageSwitch();
+    void statusWithoutSerialLook_data();
+    void statusWithoutSerialLook();
+    void windowCommands();
+    void closeAsksAndSendsOffline();
+    void secondInstanceExits();
+    void staleSocketIsReplaced();
+    void startLanguage_data();
+    void startLanguage();
+
+private:
+    template <class T>
+    T *find(const QString &name, QObject *under = nullptr) const
+    {
+        T *found = (under ? under : window.get())->findChild<T *>(name);
+        if (!found)
+            qWarning() << "no widget" << name;
+        return found;
+    }
+    QPushButton *connectButton() const { return find<QPushButton>("pushButton_conn"); }
+    QLabel *connectLabel() const { return find<QLabel>("label_conn"); }
+    MainForm *strip(int channel) const { return find<MainForm>(QStringLiteral("widget_%1").arg(channel)); }
+    int sliderValue(const QString &name, QObject *under = nullptr) const
+    {
+        auto *slider = find<QSlider>(name, under);
+        return slider ? slider->value() : -1000;
+    }
+    QString styleOf(const QString &name, QObject *under = nullptr) const
+    {
+        auto *button = find<QPushButton>(name, under);
+        return button ? button->styleSheet() : QStringLiteral("(missing)");
+    }
+    QString gainText(int channel, int band) const
+    {
+        return find<QLineEdit>(QStringLiteral("lineEdit_Gain_%1").arg(band + 1), strip(channel))->text();
+    }
+    // The prompt dialogs answered so far, in order.
+    QList<ModalAnswerer::Seen> prompts() const
+    {
+        QList<ModalAnswerer::Seen> found;
+        for (const ModalAnswerer::Seen &seen : answerer->seen)
+            if (seen.className == QLatin1String("PromptDialog"))
+                found.append(seen);
+        return found;
+    }
+    bool waitForPrompts(int count, int timeoutMs = 15000) const
+    {
+        return QTest::qWaitFor([&] { return prompts().size() >= count; }, timeoutMs);
+    }
+    // Starts the panel program as a process of its own, meeting other
+    // instances under socketDir and started in workDir, with no serial port.
+    static void startPanel(QProcess &panel, const QString &socketDir, const QString &workDir)
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("TMPDIR", socketDir);
+        environment.insert("WRENFIELD_SERIAL_PORTS", "");
+        panel.setProcessEnvironment(environment);
+        panel.setWorkingDirectory(workDir);
+        panel.start(QStringLiteral(WRENFIELD_PANEL_PROGRAM), QStringList());
+    }
+    // Presses the connect button and waits for the road to end in a prompt.
+    bool connectTo(SimulatedProcessor *processor);
+    void setProcessorValues(SimulatedProcessor *processor);
+
+    QTemporaryDir workDir;
+    QString startDir;
+    std::unique_ptr<SimulatedProcessor> processor;
+    std::unique_ptr<MainWindow> window;
+    std::unique_ptr<QTranslator> translator;
+    ModalAnswerer *answerer = nullptr;
+};
+
+void TestMainWindow::setProcessorValues(SimulatedProcessor *sim)
+{
+    // Image offsets: gains of band 1 of each channel, page values of each strip.
+    sim->setImageByte(0, 0x96);     // music band 1: 3.0 dB
+    sim->setImageByte(40, 0x04);    // music output limit 4
+    sim->setImageByte(54, 0x20);    // centre music level 32
+    sim->setImageByte(57, 0x6E);    // centre band 1: -1.0 dB
+    sim->setImageByte(71, 0xA0);    // subwoofer band 1: 4.0 dB
+    sim->setImageByte(83, 0x14);    // subwoofer level 20
+    sim->setImageByte(85, 0xFF);    // subwoofer phase inverted
+    sim->setImageByte(88, 0x8C);    // microphone band 1: 2.0 dB
+    sim->setImageByte(129, 0x02);   // microphone curve 2
+    sim->setImageByte(130, 0x64);   // effect band 1: -2.0 dB
+    sim->setImageByte(152, 0x09);   // reverb setting 1: 9
+    sim->setImageByte(170, 0x04);   // effect mode: echo and reverb
+    QByteArray system = sim->systemBlock();
+    system[0] = 33;                 // music volume
+    system[4] = 12;                 // microphone maximum
+    system[9] = 2;                  // current mode
+    system[18] = 3;                 // music input
+    sim->setSystemBlock(system);
+}
+
+void TestMainWindow::initTestCase()
+{
+    QVERIFY(workDir.isValid());
+    startDir = QDir::currentPath();
+    // The settings file is relative to the working directory.
+    QVERIFY(QDir::setCurrent(workDir.path()));
+    QVERIFY(QDir().mkpath("translations"));
+
+    initAllData();
+    processor = std::make_unique<SimulatedProcessor>();
+    QVERIFY(processor->isValid());
+    setProcessorValues(processor.get());
+    qputenv("WRENFIELD_SERIAL_PORTS", processor->portPath().toLocal8Bit());
+
+    ModalAnswerer::quietOffscreenWarnings();
+    answerer = new ModalAnswerer(ModalAnswerer::Accept, this);
+    window = std::make_unique<MainWindow>();
+    translator = std::make_unique<QTranslator>();
+    QVERIFY(translator->load(":/language/ch.qm"));
+    qApp->installTranslator(translator.get());
+    window->setTranslator(translator.get());
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    QCOMPARE(window->size(), QSize(1100, 666));
+    QVERIFY(window->windowFlags() & Qt::FramelessWindowHint);
+}
+
+void TestMainWindow::cleanupTestCase()
+{
+    window.reset();
+    QDir::setCurrent(startDir);
+}
+
+bool TestMainWindow::connectTo(SimulatedProcessor *sim)
+{
+    sim->clearReceived();
+    const int shown = prompts().size();
+    QTest::mouseClick(connectButton(), Qt::LeftButton);
+    return waitForPrompts(shown + 1);
+}
+
+void TestMainWindow::connectRoad()
+{
+    QCOMPARE(connectLabel()->text(), QStringLiteral("设备未连接"));
+    QVERIFY(connectTo(processor.get()));
+    QCOMPARE(prompts().last().title, QStringLiteral("连接完成！"));
+    QCOMPARE(prompts().last().text, QStringLiteral("     设备连接完成！"));
+    QCOMPARE(processor->receivedFrames(), connectFrames);
+    QCOMPARE(processor->probeCount() >= 1, true);
+    QVERIFY(!commandBusy);
+
+    // Nothing more goes out until the user acts.
+    QTest::qWait(600);
+    QCOMPARE(processor->receivedFrames(), connectFrames);
+
+    QCOMPARE(connectButton()->styleSheet(), QStringLiteral("border-image: url(:/Image/img/on.png);"));
+    QCOMPARE(connectLabel()->text(), QStringLiteral("已连接"));
+    QCOMPARE(connectLabel()->styleSheet(), QStringLiteral("color:#00EE00;"));
+    QTRY_COMPARE(connectButton()->width(), connectButton()->height());
+
+    // Every strip shows what the processor holds.
+    QCOMPARE(gainText(0, 0), QStringLiteral("3.0dB"));
+    QCOMPARE(gainText(1, 0), QStringLiteral("2.0dB"));
+    QCOMPARE(gainText(2, 0), QStringLiteral("-2.0dB"));
+    QCOMPARE(gainText(3, 0), QStringLiteral("-1.0dB"));
+    QCOMPARE(gainText(4, 0), QStringLiteral("4.0dB"));
+    QCOMPARE(sliderValue("horizontalSlider", strip(0)), 4);
+    QCOMPARE(sliderValue("horizontalSlider_1", strip(1)), 2);
+    QCOMPARE(sliderValue("horizontalSlider_1", strip(3)), 32);
+    QCOMPARE(sliderValue("horizontalSlider_3", strip(4)), 20);
+    QVERIFY(find<SwitchButton>("widget_ONOFF", strip(4))->isChecked());
+    QCOMPARE(styleOf("pushButton_Echo_Rev", strip(2)), selectedButtonStyle);
+    QCOMPARE(styleOf("pushButton_input_3", strip(0)), selectedButtonStyle);
+    // The control strip: volume, mode.
+    QCOMPARE(sliderValue("verticalSlider_1"), 33);
+    QCOMPARE(find<QLineEdit>("lineEdit_1")->text(), QStringLiteral("33"));
+    QCOMPARE(styleOf("mode_2"), selectedButtonStyle);
+    QCOMPARE(styleOf("mode_1"), normalButtonStyle);
+    QCOMPARE(micMaxVolume, 12);
+}
+
+void TestMainWindow::presetRecall()
+{
+    processor->setImageByte(0, 0xB4);   // music band 1 now 6.0 dB
+    processor->clearReceived();
+    const int shown = prompts().size();
+    QTest::mouseClick(find<QPushButton>("mode_5"), Qt::LeftButton);
+    QVERIFY(waitForPrompts(shown + 1));
+    QCOMPARE(prompts().last().title, QStringLiteral("调用完成！"));
+    QCOMPARE(prompts().last().text, QStringLiteral("调用模式完成！"));
+    QCOMPARE(processor->receivedFrames(), QList<QByteArray>{recall(5)});
+    QCOMPARE(currentMode, 5);
+    QVERIFY(!commandBusy);
+    QCOMPARE(gainText(0, 0), QStringLiteral("6.0dB"));
+    QCOMPARE(styleOf("mode_5"), selectedButtonStyle);
+}
+
+void TestMainWindow::effectModeData()
+{
+    // The processor answers the effect mode with the mode's ten settings,
+    // read unsigned.
+    processor->setImageByte(142, 0xC8);
+    processor->clearReceived();
+    const int shown = prompts().size();
+    auto *echoButton = find<QPushButton>("pushButton_Echo_Echo", strip(2));
+    QVERIFY(echoButton);
+    QTest::mouseClick(echoButton, Qt::LeftButton);
+    QVERIFY(waitForPrompts(shown + 1));
+    QCOMPARE(prompts().last().title, QStringLiteral("调用完成！"));
+    QCOMPARE(prompts().last().text, QStringLiteral("效果模式调用完成！"));
+    QCOMPARE(effectMode, 0);
+    // 200 is past the first setting's slider, which shows its top end (read
+    // signed it would have been -56 and shown the bottom end).
+    auto *setting = strip(2)->findChild<mode_effect1 *>()->findChild<QSlider *>("horizontalSlider_1");
+    QCOMPARE(setting->value(), setting->maximum());
+    QCOMPARE(processor->receivedFrames().size(), 1);
+}
+
+void TestMainWindow::factoryResetRoad()
+{
+    processor->clearReceived();
+    const int shown = prompts().size();
+    // The system dialog opens modally; inside it the reset button asks first.
+    bool pressed = false;
+    answerer->setHandler([&pressed](QWidget *window) {
+        if (auto *dialog = qobject_cast<QDialog *>(window); dialog && window->inherits("SystemControl")) {
+            if (!pressed) {
+                pressed = true;
+                QTest::mouseClick(dialog->findChild<QPushButton *>("pushButton_reset"), Qt::LeftButton);
+            } else {
+                dialog->reject();
+            }
+        } else if (auto *prompt = qobject_cast<QDialog *>(window)) {
+            prompt->accept();
+        }
+    });
+    QTest::mouseClick(find<QPushButton>("pushButton_systemSet"), Qt::LeftButton);
+    answerer->setHandler(nullptr);
+    QVERIFY(waitForPrompts(shown + 2));
+    QCOMPARE(prompts().last().title, QStringLiteral("恢复成功！"));
+    QCOMPARE(prompts().last().text, QStringLiteral("成功恢复出厂设置！"));
+
+    const QList<SimulatedProcessor::ReceivedFrame> log = processor->receivedLog();
+    QCOMPARE(log.size(), 3);
+    QCOMPARE(log.at(0).bytes, factoryReset);
+    QCOMPARE(log.at(1).bytes, recall(currentMode));
+    QCOMPARE(log.at(2).bytes, blockRead(5));
+    QVERIFY(log.at(1).arrivalNs - log.at(0).arrivalNs >= 800 * 1000000LL);
+    QVERIFY(!factoryResetPending);
+    QVERIFY(!commandBusy);
+    // The processor's start-up state is shown again.
+    QCOMPARE(gainText(0, 0), QStringLiteral("0.0dB"));
+}
+
+void TestMainWindow::disconnect()
+{
+    processor->clearReceived();
+    const int shown = prompts().size();
+    QTest::mouseClick(connectButton(), Qt::LeftButton);
+    QVERIFY(QTest::qWaitFor([&] { return connectLabel()->text() == QStringLiteral("设备已断开"); }, 5000));
+    QCOMPARE(processor->receivedFrames(), QList<QByteArray>{offline});
+    QCOMPARE(connectButton()->styleSheet(), QStringLiteral("border-image: url(:/Image/img/off.png);"));
+    QCOMPARE(connectLabel()->styleSheet(), QStringLiteral("color: rgb(255,140,0);"));
+    QVERIFY(QTest::qWaitFor([] { return !CommunicationThread::getInstance()->connected; }, 2000));
+    QVERIFY(!commandBusy);
+    QCOMPARE(prompts().size(), shown);
+}
+
+void TestMainWindow::networkLinkKeepsIndicator()
+{
+    // The network link reads the blocks the same way, but the indicator
+    // belongs to the serial link and stays as it was.
+    deviceAddress = QStringLiteral("127.0.0.1");
+    devicePort = QString::number(processor->tcpPort());
+    LinkClient client;
+    processor->clearReceived();
+    const int shown = prompts().size();
+    client.start(CommunicationThread::InitNetwork);
+    QVERIFY(waitForPrompts(shown + 1));
+    QCOMPARE(prompts().last().title, QStringLiteral("连接完成！"));
+    QCOMPARE(processor->receivedFrames(), connectFrames);
+    QCOMPARE(processor->receivedLog().last().transport, SimulatedProcessor::Tcp);
+    QCOMPARE(connectLabel()->text(), QStringLiteral("设备已断开"));
+    QCOMPARE(connectButton()->styleSheet(), QStringLiteral("border-image: url(:/Image/img/off.png);"));
+
+    client.close();
+    client.sync();
+    QVERIFY(!CommunicationThread::getInstance()->connected);
+}
+
+void TestMainWindow::valuesOutsideTheControls()
+{
+    // Bytes no control can show: a mode past 8, an input and key past their
+    // buttons, filter indexes past their tables, an unknown effect mode.
+    QByteArray system = processor->systemBlock();
+    system[9] = char(0x63);
+    system[18] = char(0xFF);
+    system[21] = char(0x7F);
+    system[0] = char(0xF0);
+    processor->setSystemBlock(system);
+    processor->setImageByte(69, 0xFF);
+    processor->setImageByte(70, 0xFF);
+    processor->setImageByte(128, 0xFF);
+    processor->setImageByte(168, 0xFF);
+    processor->setImageByte(169, 0xFF);
+    processor->setImageByte(170, 0x09);
+    QVERIFY(connectTo(processor.get()));
+    QCOMPARE(prompts().last().title, QStringLiteral("连接完成！"));
+    QCOMPARE(currentMode, 0x63);
+    for (int mode = 1; mode <= 8; ++mode)
+        QCOMPARE(styleOf(QStringLiteral("mode_%1").arg(mode)), normalButtonStyle);
+    QCOMPARE(musicVolume, -16);
+    QVERIFY(sliderValue("verticalSlider_1") >= 0);
+    window->grab();
+}
+
+void TestMainWindow::lostPortThenReconnect()
+{
+    const int shown = prompts().size();
+    processor->vanish();
+    QVERIFY(waitForPrompts(shown + 1));
+    QCOMPARE(prompts().last().title, QStringLiteral("设备没反应了！"));
+    QCOMPARE(prompts().last().text, QStringLiteral("USB接口已断开！"));
+    QCOMPARE(connectLabel()->text(), QStringLiteral("设备未连接"));
+    QCOMPARE(connectButton()->styleSheet(), QStringLiteral("border-image: url(:/Image/img/off.png);"));
+    QVERIFY(!commandBusy);
+
+    // A new processor on another port: the next connect runs the whole road again.
+    processor = std::make_unique<SimulatedProcessor>();
+    QVERIFY(processor->isValid());
+    setProcessorValues(processor.get());
+    qputenv("WRENFIELD_SERIAL_PORTS", processor->portPath().toLocal8Bit());
+    QVERIFY(connectTo(processor.get()));
+    QCOMPARE(prompts().last().title, QStringLiteral("连接完成！"));
+    QCOMPARE(processor->receivedFrames(), connectFrames);
+    QCOMPARE(connectLabel()->text(), QStringLiteral("已连接"));
+    QCOMPARE(gainText(0, 0), QStringLiteral("3.0dB"));
+}
+
+void TestMainWindow::silentProcessor()
+{
+    processor->setSilent(true);
+    const int shown = prompts().size();
+    QTest::mouseClick(find<QPushButton>("mode_6"), Qt::LeftButton);
+    QVERIFY(commandBusy);
+    QVERIFY(waitForPrompts(shown + 1, 30000));
+    QCOMPARE(prompts().last().title, QStringLiteral("设备没反应了！"));
+    QCOMPARE(prompts().last().text,
+             QStringLiteral("请检查设备状态以及USB接口是否松动，并重复当前操作以确保通讯正常！"));
+    QVERIFY(!commandBusy);
+    // The indicator is left as it was; the port stays open.
+    QCOMPARE(connectLabel()->text(), QStringLiteral("已连接"));
+    processor->setSilent(false);
+}
+
+void TestMainWindow::languageSwitch()
+{
+    auto *tabs = find<QTabWidget>("tabWidget");
+    QCOMPARE(tabs->tabText(4), QStringLiteral("超低音输出"));
+    const QString caption = find<QLabel>("Label_Versions")->text();
+
+    QTest::mouseClick(find<QPushButton>("pushButton_ChEn"), Qt::LeftButton);
+    QCOMPARE(AllData::Language, 1);
+    QSettings settings(userSettingsFile, QSettings::IniFormat);
+    QCOMPARE(settings.value("config/language").toString(), QStringLiteral("1"));
+    const QStringList english = {"Music", "MIC", "EFF", "CEN", "SUB"};
+    // The language-change event reaches the windows through the event queue.
+    QTRY_COMPARE(tabs->tabText(0), english.at(0));
+    for (int tab = 1; tab < 5; ++tab)
+        QCOMPARE(tabs->tabText(tab), english.at(tab));
+    QCOMPARE(connectLabel()->text(), QStringLiteral("Connected"));
+    QCOMPARE(find<QPushButton>("pushButton", strip(0))->text(), QStringLiteral("EQ-Reset"));
+    QCOMPARE(find<QLabel>("Label_Versions")->text(), caption);
+
+    // A language the panel does not know loads nothing and changes no text,
+    // but is stored all the same.
+    window->LanguageChange(2);
+    QTest::qWait(100);
+    QCOMPARE(tabs->tabText(0), QStringLiteral("Music"));
+    QSettings again(userSettingsFile, QSettings::IniFormat);
+    QCOMPARE(again.value("config/language").toString(), QStringLiteral("2"));
+
+    QTest::mouseClick(find<QPushButton>("pushButton_ChEn"), Qt::LeftButton);
+    QCOMPARE(AllData::Language, 0);
+    QTRY_COMPARE(tabs->tabText(0), QStringLiteral("音乐"));
+    QCOMPARE(connectLabel()->text(), QStringLiteral("已连接"));
+    QSettings last(userSettingsFile, QSettings::IniFormat);
+    QCOMPARE(last.value("config/language").toString(), QStringLiteral("0"));
+}
+
+void TestMainWindow::statusWithoutSerialLook_data()
+{
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("network connection failed") << -3 << QStringLiteral("连接设备失败！")
+        << QStringLiteral("连接设备失败！请检查网络是否状态良好，以及软件版本是否与设备配套！");
+    QTest::newRow("network processor silent") << -11 << QStringLiteral("设备没反应了！")
+        << QStringLiteral("请检查网络状态以及设备状态，并重复当前操作以确保通讯正常！");
+    QTest::newRow("unknown code") << 7 << QString() << QString();
+}
+
+void TestMainWindow::statusWithoutSerialLook()
+{
+    QFETCH(int, code);
+    QFETCH(QString, title);
+    QFETCH(QString, text);
+
+    // The network codes prompt but leave the serial link's indicator alone;
+    // a code the panel does not know does nothing at all.
+    const QString label = connectLabel()->text();
+    commandBusy = true;
+    factoryResetPending = true;
+    const int shown = prompts().size();
+    find<MainView>(QString())->CommunicationCheckout(code);
+    if (title.isEmpty()) {
+        QTest::qWait(100);
+        QCOMPARE(prompts().size(), shown);
+        QVERIFY(commandBusy);
+        commandBusy = false;
+        factoryResetPending = false;
+        return;
+    }
+    QVERIFY(waitForPrompts(shown + 1));
+    QCOMPARE(prompts().last().title, title);
+    QCOMPARE(prompts().last().text, text);
+    QCOMPARE(connectLabel()->text(), label);
+    QVERIFY(!commandBusy);
+    QVERIFY(!factoryResetPending);
+}
+
+void TestMainWindow::windowCommands()
+{
+    const QPoint start = window->pos();
+    window->titlePull(QPoint(12, 7));
+    QCOMPARE(window->pos(), start + QPoint(12, 7));
+
+    QTest::mouseClick(find<QPushButton>("pushButton_Max"), Qt::LeftButton);
+    QTRY_VERIFY(window->isMaximized());
+    QTest::mouseClick(find<QPushButton>("pushButton_Max"), Qt::LeftButton);
+    QTRY_VERIFY(!window->isMaximized());
+    window->windowChange(42);
+    QVERIFY(window->isVisible());
+
+    // The tab shown is the channel the equaliser buttons act on.
+    QTabBar *bar = find<QTabWidget>("tabWidget")->tabBar();
+    QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->tabRect(4).center());
+    QCOMPARE(currentChannel, 4);
+    QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->tabRect(0).center());
+    QCOMPARE(currentChannel, 0);
+}
+
+void TestMainWindow::closeAsksAndSendsOffline()
+{
+    processor->clearReceived();
+    // The question's buttons in the order they were added: 0 yes, 1 no; -1
+    // presses Return, which answers no, the default.
+    int answer = -1;
+    QStringList buttons;
+    answerer->setHandler([&](QWidget *window) {
+        auto *box = qobject_cast<QMessageBox *>(window);
+        QVERIFY(box);
+        buttons.clear();
+        for (QAbstractButton *button : box->buttons())
+            buttons.append(button->text());
+        if (answer < 0)
+            QTest::keyClick(box, Qt::Key_Return);
+        else
+            QTest::mouseClick(box->buttons().at(answer), Qt::LeftButton);
+    });
+    QVERIFY(!window->close());
+    QVERIFY(window->isVisible());
+    QCOMPARE(answerer->seen.last().text, QStringLiteral("\n你确定要退出系统？\n"));
+    QCOMPARE(answerer->seen.last().title, QStringLiteral("系统"));
+    QCOMPARE(buttons, QStringList({QStringLiteral("确定"), QStringLiteral("取消")}));
+    answer = 1;
+    QVERIFY(!window->close());
+    QVERIFY(window->isVisible());
+    QTest::qWait(200);
+    QCOMPARE(processor->frameCount(), 0);
+
+    // On yes the offline frame has left for the port before the window is
+    // gone: the process may end right after.
+    QSignalSpy sent(CommunicationThread::getInstance(), SIGNAL(FrameSent(QByteArray)));
+    answer = 0;
+    const qint64 before = nowNs();
+    QVERIFY(window->close());
+    answerer->setHandler(nullptr);
+    QVERIFY(!window->isVisible());
+    QCOMPARE(sent.count(), 1);
+    QCOMPARE(sent.at(0).at(0).toByteArray(), offline);
+    QVERIFY(nowNs() - before >= 50 * 1000000LL);
+    QVERIFY(processor->waitForFrame(offline, 1, 2000));
+}
+
+void TestMainWindow::secondInstanceExits()
+{
+    auto *app = static_cast<QSingleApplication *>(qApp);
+    QVERIFY(!app->isRunning());
+    QSignalSpy activations(app, SIGNAL(activateWindow()));
+
+    QProcess second;
+    second.setProgram(QStringLiteral(WRENFIELD_PANEL_PROGRAM));
+    second.setArguments({"a", "b", "c"});
+    second.start();
+    // The running instance answers on its event loop.
+    QVERIFY(QTest::qWaitFor([&] { return second.state() == QProcess::NotRunning; }, 20000));
+    QCOMPARE(second.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(second.exitCode(), 0);
+    QVERIFY(activations.wait(2000) || activations.count() == 1);
+    QCOMPARE(activations.count(), 1);
+}
+
+void TestMainWindow::staleSocketIsReplaced()
+{
+    // A panel that did not end cleanly leaves its socket behind, where the
+    // system keeps local sockets. The next panel replaces it and listens; a
+    // file of the same name in the working directory is none of its business.
+    QTemporaryDir socketDir;
+    QTemporaryDir startDir;
+    const QString stale = socketDir.path() + QLatin1Char('/') + QSingleApplication::serverName();
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    qstrncpy(address.sun_path, stale.toLocal8Bit().constData(), sizeof(address.sun_path));
+    QCOMPARE(::bind(fd, reinterpret_cast<sockaddr *>(&address), sizeof(address)), 0);
+    ::close(fd);
+    QVERIFY(QFileInfo::exists(stale));
+    QFile namesake(startDir.path() + QLatin1Char('/') + QSingleApplication::serverName());
+    QVERIFY(namesake.open(QIODevice::WriteOnly));
+    namesake.write("keep");
+    namesake.close();
+
+    QProcess first;
+    startPanel(first, socketDir.path(), startDir.path());
+    QVERIFY(first.waitForStarted());
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+            QLocalSocket probe;
+            probe.connectToServer(stale);
+            return probe.waitForConnected(100);
+        },
+        10000));
+
+    QProcess second;
+    startPanel(second, socketDir.path(), startDir.path());
+    QVERIFY(second.waitForFinished(20000));
+    QCOMPARE(second.exitCode(), 0);
+    QCOMPARE(first.state(), QProcess::Running);
+
+    first.kill();
+    QVERIFY(first.waitForFinished(5000));
+    QVERIFY(namesake.open(QIODevice::ReadOnly));
+    QCOMPARE(namesake.readAll(), QByteArray("keep"));
+}
+
+void TestMainWindow::startLanguage_data()
+{
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<int>("language");
+
+    QTest::newRow("no file") << QString() << 0;
+    QTest::newRow("English") << QStringLiteral("1") << 1;
+    QTest::newRow("not a number") << QStringLiteral("x") << 0;
+    QTest::newRow("unknown language kept") << QStringLiteral("2") << 2;
+}
+
+void TestMainWindow::startLanguage()
+{
+    QFETCH(QString, stored);
+    QFETCH(int, language);
+
+    // The panel reads the language from the working directory's settings file
+    // and says which it took on its debug stream.
+    QTemporaryDir socketDir;
+    QTemporaryDir startDir;
+    if (!stored.isNull()) {
+        QDir(startDir.path()).mkpath("translations");
+        QSettings settings(startDir.filePath("translations/user.ini"), QSettings::IniFormat);
+        settings.setValue("config/language", stored);
+    }
+    QProcess panel;
+    startPanel(panel, socketDir.path(), startDir.path());
+    const QByteArray expected = "AllData::Language " + QByteArray::number(language) + '\n';
+    QByteArray output;
+    const bool said = QTest::qWaitFor(
+        [&] {
+            output += panel.readAllStandardError();
+            return output.contains("AllData::Language");
+        },
+        10000);
+    panel.kill();
+    panel.waitForFinished(5000);
+    QVERIFY(said);
+    const int at = output.indexOf("AllData::Language");
+    QCOMPARE(output.mid(at, expected.size()), expected);
+}
+
+int main(int argc, char *argv[])
+{
+    // The instances meet under a socket in the temporary folder; a private one
+    // keeps this test apart from any panel running on the machine.
+    QTemporaryDir socketDir;
+    qputenv("TMPDIR", socketDir.path().toLocal8Bit());
+    QSingleApplication app(argc, argv);
+    if (app.isRunning())
+        return 1;
+    TestMainWindow test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_mainwindow.moc"
