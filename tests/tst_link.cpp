@@ -244,6 +244,8 @@ private slots:
     void keepsRepliesThatStraddlePolls();
     void dropsEarlierAnswersBeforeTheReply_data();
     void dropsEarlierAnswersBeforeTheReply();
+    void dropsEarlierAnswersInTheSamePoll_data();
+    void dropsEarlierAnswersInTheSamePoll();
     void deliversEveryCommandDespiteLostReplies_data();
     void deliversEveryCommandDespiteLostReplies();
     void givesUpOnSilentProcessor_data();
@@ -635,6 +637,28 @@ void LinkTest::dropsEarlierAnswersBeforeTheReply()
     const QByteArray earlierAnswer = QByteArray::fromHex("35820206");
     processor.scriptSplitReply(frame, earlierAnswer + reply, earlierAnswer.size(), 150);
     processor.setDropRate(0.999);
+    client->write(flag, frame);
+    QVERIFY(replies->wait(linkWaitMs));
+    QCOMPARE(replies->first().first().toByteArray().toHex(), reply.toHex());
+}
+
+void LinkTest::dropsEarlierAnswersInTheSamePoll_data()
+{
+    addCommandRows({{"acknowledgement", online()}, {"preset recall", recall(2)}});
+}
+
+void LinkTest::dropsEarlierAnswersInTheSamePoll()
+{
+    QFETCH(SimulatedProcessor::Transport, transport);
+    QFETCH(QByteArray, flag);
+    QFETCH(QByteArray, frame);
+    SimulatedProcessor processor;
+    QVERIFY(connectOver(transport, processor));
+    const QByteArray reply = processor.replyTo(frame);
+
+    // A late answer to an earlier edit and this command's reply arrive in one
+    // read: the reply is handed on from its acknowledgement.
+    processor.scriptReply(frame, QByteArray::fromHex("35820206") + reply);
     client->write(flag, frame);
     QVERIFY(replies->wait(linkWaitMs));
     QCOMPARE(replies->first().first().toByteArray().toHex(), reply.toHex());
