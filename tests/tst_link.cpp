@@ -263,6 +263,9 @@ private:
     bool connectOver(SimulatedProcessor::Transport transport, SimulatedProcessor &processor);
     void addTransportRows(const char *name);
     void addCommandRows(const QList<QPair<const char *, Command>> &commands);
+    // Sends the data row's command; its reply comes after a late answer to an
+    // earlier edit, in the same read or in an earlier one.
+    void checkEarlierAnswerDropped(bool samePoll);
 
     std::unique_ptr<LinkClient> client;
     std::unique_ptr<QSignalSpy> status;
@@ -623,23 +626,7 @@ void LinkTest::dropsEarlierAnswersBeforeTheReply_data()
 
 void LinkTest::dropsEarlierAnswersBeforeTheReply()
 {
-    QFETCH(SimulatedProcessor::Transport, transport);
-    QFETCH(QByteArray, flag);
-    QFETCH(QByteArray, frame);
-    SimulatedProcessor processor;
-    QVERIFY(connectOver(transport, processor));
-    const QByteArray reply = processor.replyTo(frame);
-    QVERIFY(reply.startsWith(flag));
-
-    // A late second answer to a music volume edit comes in one poll, the reply
-    // to this command in a later one. Only the first transmission is answered:
-    // the answers to its re-sends are lost.
-    const QByteArray earlierAnswer = QByteArray::fromHex("35820206");
-    processor.scriptSplitReply(frame, earlierAnswer + reply, earlierAnswer.size(), 150);
-    processor.setDropRate(0.999);
-    client->write(flag, frame);
-    QVERIFY(replies->wait(linkWaitMs));
-    QCOMPARE(replies->first().first().toByteArray().toHex(), reply.toHex());
+    checkEarlierAnswerDropped(false);
 }
 
 void LinkTest::dropsEarlierAnswersInTheSamePoll_data()
@@ -649,16 +636,31 @@ void LinkTest::dropsEarlierAnswersInTheSamePoll_data()
 
 void LinkTest::dropsEarlierAnswersInTheSamePoll()
 {
+    checkEarlierAnswerDropped(true);
+}
+
+void LinkTest::checkEarlierAnswerDropped(bool samePoll)
+{
     QFETCH(SimulatedProcessor::Transport, transport);
     QFETCH(QByteArray, flag);
     QFETCH(QByteArray, frame);
     SimulatedProcessor processor;
     QVERIFY(connectOver(transport, processor));
     const QByteArray reply = processor.replyTo(frame);
+    QVERIFY(reply.startsWith(flag));
 
-    // A late answer to an earlier edit and this command's reply arrive in one
-    // read: the reply is handed on from its acknowledgement.
-    processor.scriptReply(frame, QByteArray::fromHex("35820206") + reply);
+    const QByteArray earlierAnswer = QByteArray::fromHex("35820206");
+    if (samePoll) {
+        // A late answer to a music volume edit and this command's reply
+        // arrive in one read: the reply is handed on from its acknowledgement.
+        processor.scriptReply(frame, earlierAnswer + reply);
+    } else {
+        // A late second answer to a music volume edit comes in one poll, the
+        // reply to this command in a later one. Only the first transmission is
+        // answered: the answers to its re-sends are lost.
+        processor.scriptSplitReply(frame, earlierAnswer + reply, earlierAnswer.size(), 150);
+        processor.setDropRate(0.999);
+    }
     client->write(flag, frame);
     QVERIFY(replies->wait(linkWaitMs));
     QCOMPARE(replies->first().first().toByteArray().toHex(), reply.toHex());
