@@ -491,7 +491,8 @@ void LinkTest::acceptsAcknowledgementAmongOtherBytes()
 
     client->write(command.flag, command.frame);
     QVERIFY(replies->wait(linkWaitMs));
-    QCOMPARE(replies->first().first().toByteArray(), reply);
+    // Handed on from the acknowledgement; the bytes in front answer nothing asked.
+    QCOMPARE(replies->first().first().toByteArray(), command.flag + QByteArray::fromHex("99"));
     QCOMPARE(processor.countOf(command.frame), 1);
 }
 
