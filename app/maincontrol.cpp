@@ -99,10 +99,10 @@ MainControl::MainControl(QWidget *parent)
     setFontSize();
 
     // The mappers live as long as the strip, which lives until exit.
-    modeMapper = new QSignalMapper();
-    muteMapper = new QSignalMapper();
-    sliderMapper = new QSignalMapper();
-    editMapper = new QSignalMapper();
+    modeMapper = new QSignalMapper(this);
+    muteMapper = new QSignalMapper(this);
+    sliderMapper = new QSignalMapper(this);
+    editMapper = new QSignalMapper(this);
     for (int mode = 1; mode <= modeCount; ++mode)
         mapConnector.connectClicked(modeButton(mode), modeMapper, mode);
     connect(modeMapper, SIGNAL(mapped(int)), this, SLOT(button_mode_slot(int)));

@@ -81,8 +81,8 @@ SystemControl::SystemControl(QWidget *parent)
     connect(ui->widget_lock, SIGNAL(checkedChanged(bool)), this, SLOT(LockOnOffCheckedChanged_slot(bool)));
 
     // The mappers live as long as the dialog, which is never deleted.
-    sliderMapper = new QSignalMapper();
-    editMapper = new QSignalMapper();
+    sliderMapper = new QSignalMapper(this);
+    editMapper = new QSignalMapper(this);
     auto *validator = new QIntValidator(0, volumeTop, this);
     for (int row = 0; row < rowCount; ++row) {
         mapConnector.connectEditingFinished(valueEdit(row), editMapper, row);

@@ -43,8 +43,8 @@ CentreOut::CentreOut(QWidget *parent)
     ui->widget_ONOFF->setButtonStyle(SwitchButton::PillStyle);
 
     // The mappers live as long as the program, like the page.
-    sliderMapper = new QSignalMapper();
-    editMapper = new QSignalMapper();
+    sliderMapper = new QSignalMapper(this);
+    editMapper = new QSignalMapper(this);
     auto *validator = new QIntValidator(lowestLevel, highestLevel, this);
     for (int i = 0; i < levelRowCount; ++i) {
         mapConnector.connectEditingFinished(getLineEdit(i), editMapper, i);

@@ -34,9 +34,9 @@ Microphone::Microphone(QWidget *parent)
     ui->setupUi(this);
 
     // The mappers live as long as the program, like the page itself.
-    buttonMapper = new QSignalMapper();
-    sliderMapper = new QSignalMapper();
-    boxMapper = new QSignalMapper();
+    buttonMapper = new QSignalMapper(this);
+    sliderMapper = new QSignalMapper(this);
+    boxMapper = new QSignalMapper(this);
 
     ui->lineEdit_1->setValidator(new QIntValidator(0, hCurveMax, this));
     ui->lineEdit_2->setValidator(new QIntValidator(lowCutMinHz, lowCutMaxHz, this));

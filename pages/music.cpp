@@ -59,7 +59,7 @@ Music::Music(QWidget *parent)
     ui->widget_ONOFF->setButtonStyle(SwitchButton::PillStyle);
 
     // Lives as long as the program, like the page.
-    inputMapper = new QSignalMapper();
+    inputMapper = new QSignalMapper(this);
     for (int i = 0; i < inputCount; ++i)
         mapConnector.connectClicked(getInputButton(i), inputMapper, i);
     connect(inputMapper, SIGNAL(mapped(int)), this, SLOT(button_input_slot(int)));

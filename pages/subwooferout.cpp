@@ -53,8 +53,8 @@ SubwooferOut::SubwooferOut(QWidget *parent)
     ui->widget_ONOFF->setText(QStringLiteral("0"), QStringLiteral("180"));
 
     // The mappers live as long as the program, like the page itself.
-    sliderMapper = new QSignalMapper();
-    boxMapper = new QSignalMapper();
+    sliderMapper = new QSignalMapper(this);
+    boxMapper = new QSignalMapper(this);
     auto *filterRange = new QIntValidator(filterMinHz, filterMaxHz, this);
     auto *levelRange = new QIntValidator(0, levelMax, this);
     ui->lineEdit_1->setValidator(filterRange);

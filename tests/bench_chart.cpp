@@ -150,8 +150,15 @@ int main(int argc, char *argv[])
     };
     std::vector<Measure> measures = {
         {"floor drawing", [&] { floor.draw(); }, {}},
-        // A resize at the same size: layout, grid, band areas and frame all drawn again.
-        {"full redraw", [&] { QApplication::sendEvent(&chart, const_cast<QResizeEvent *>(&sameSize)); }, {}},
+        // A resize at the same size, then the frame asked for (a resize leaves
+        // the drawing to whoever needs the frame next): layout, grid, band
+        // areas and frame all drawn again.
+        {"full redraw",
+         [&] {
+             QApplication::sendEvent(&chart, const_cast<QResizeEvent *>(&sameSize));
+             chart.frame();
+         },
+         {}},
         {"drag step",
          [&] {
              const QPointF to(press.x() + (dragStep % 20), press.y() + (dragStep % 7));

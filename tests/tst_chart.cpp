@@ -224,6 +224,7 @@ private slots:
     void activeFlag();
     void settersEmitNothing();
     void resizeSignals();
+    void pressRightAfterResize();
 
 private:
     std::unique_ptr<Chartview> chart;
@@ -1214,6 +1215,21 @@ void TestChart::resizeSignals()
     QCOMPARE(chart->frame().size(), QSize(800, 300));
     // The selection is drawn again at the new size.
     QVERIFY(countPixels(chart->grab().toImage(), QRect(40, 240, 250, 30), isBright) > 0);
+}
+
+// A resize leaves the drawing to the next paint; a press that comes before it
+// must still find the handle where the new size puts it.
+void TestChart::pressRightAfterResize()
+{
+    chart->setParams(curveOf({{1000, 6, 1}}));
+    chart->resize(900, 320);
+    QCOMPARE(chart->plotArea().width(), 860.0);
+    const QPoint handle = chart->curvePoint(1000, 6).toPoint();
+    QVERIFY(!QRect(band1kHandle - QPoint(10, 10), QSize(20, 20)).contains(handle));
+    QSignalSpy spy(chart.get(), &Chartview::selectChang);
+    QTest::mousePress(chart.get(), Qt::LeftButton, Qt::NoModifier, handle);
+    QCOMPARE(spy.count(), 1);
+    QCOMPARE(spy.at(0).at(0).toInt(), 0);
 }
 
 QTEST_MAIN(TestChart)

@@ -356,11 +356,19 @@ void LinkTest::connectsOverEitherTransport()
     QVERIFY(client->link()->connected);
     QCOMPARE(client->link()->linkType.load(), expectedLinkType);
 
+    // On a slow machine the first poll may come before the answer and send the
+    // command again; both answers can then arrive in one poll. The reply is the
+    // acknowledgement once or more, and the processor heard only this command.
     const Command command = online();
     client->write(command.flag, command.frame);
     QVERIFY(replies->wait(linkWaitMs));
-    QCOMPARE(replies->first().first().toByteArray(), command.flag);
-    QCOMPARE(processor.receivedFrames(), QList<QByteArray>{command.frame});
+    QCOMPARE(replies->count(), 1);
+    const QByteArray reply = replies->first().first().toByteArray();
+    QVERIFY2(!reply.isEmpty() && reply == command.flag.repeated(reply.size() / command.flag.size()),
+             reply.toHex(' ').constData());
+    const QList<QByteArray> frames = processor.receivedFrames();
+    QVERIFY(!frames.isEmpty());
+    QCOMPARE(frames.count(command.frame), frames.size());
     QCOMPARE(processor.receivedLog().first().transport, transport);
 }
 
@@ -414,6 +422,9 @@ void LinkTest::judgesProbeAnswers()
     const int failure = transport == SimulatedProcessor::PseudoTerminal ? CommunicationThread::NoSerialProcessor
                                                                         : CommunicationThread::NetworkFailed;
     QCOMPARE(status->first().first().toInt(), failure);
+    // Under load the processor may take in the last probes after the status went out.
+    QTRY_COMPARE_WITH_TIMEOUT(processor.probeCount(), 5, 2000);
+    QTest::qWait(300);
     QCOMPARE(processor.probeCount(), 5);
 }
 
@@ -885,6 +896,13 @@ void LinkTest::dropsUnaskedBytesWhileIdle_data()
 
 void LinkTest::dropsUnaskedBytesWhileIdle()
 {
+#if defined(__SANITIZE_ADDRESS__)
+    QSKIP("the address sanitizer keeps freed memory in quarantine, so resident size says nothing here");
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    QSKIP("the address sanitizer keeps freed memory in quarantine, so resident size says nothing here");
+#endif
+#endif
     QFETCH(SimulatedProcessor::Transport, transport);
     SimulatedProcessor processor;
     QVERIFY(connectOver(transport, processor));

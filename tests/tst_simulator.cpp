@@ -107,6 +107,10 @@ private slots:
     void sendsUnaskedBytes_data();
     void sendsUnaskedBytes();
     void vanishesFromBothTransports();
+    void keepsWhatSettingsSet_data();
+    void keepsWhatSettingsSet();
+    void resetsOneChannelsBands();
+    void losesRepliesRepeatablyFromItsSeed();
 };
 
 void SimulatorTest::initTestCase()
@@ -339,6 +343,97 @@ void SimulatorTest::vanishesFromBothTransports()
     QTcpSocket late;
     late.connectToHost(QHostAddress::LocalHost, processor.tcpPort());
     QVERIFY(!late.waitForConnected(waitMs));
+}
+
+enum Memory { InImage, InSystemBlock, InBypass };
+
+void SimulatorTest::keepsWhatSettingsSet_data()
+{
+    QTest::addColumn<QByteArray>("frame");
+    QTest::addColumn<int>("memory");
+    QTest::addColumn<int>("offset");
+    QTest::addColumn<QByteArray>("bytes");
+    const auto row = [](const char *name, const char *frame, Memory memory, int offset, const char *bytes) {
+        QTest::newRow(name) << QByteArray::fromHex(frame) << int(memory) << offset << QByteArray::fromHex(bytes);
+    };
+    row("music volume", "a571383236340402062d35", InSystemBlock, 0, "2d");
+    row("panel lock", "a571383236340408 0d 00 15", InSystemBlock, 22, "00");
+    row("music exciter", "a57138323634040203ff04", InSystemBlock, 19, "ff");
+    row("subwoofer phase", "a57138323634040706ff06", InImage, 85, "ff");
+    row("centre effect in", "a57138323634040604474f", InImage, 56, "47");
+    row("echo high cut word", "a5713832363405040505788e", InImage, 164, "0578");
+    row("echo + reverb setting 3", "a57138323634040411 20 35", InImage, 155, "20");
+    row("microphone band 4", "a57138323634080301 04 14 8c 01d7 78", InImage, 92, "8c");
+    row("its Q", "a57138323634080301 04 14 8c 01d7 78", InImage, 102, "14");
+    row("its frequency", "a57138323634080301 04 14 8c 01d7 78", InImage, 116, "01d7");
+    row("effect bypass", "a571383236340404 19 ff 1c", InBypass, 2, "ff");
+}
+
+void SimulatorTest::keepsWhatSettingsSet()
+{
+    QFETCH(QByteArray, frame);
+    QFETCH(int, memory);
+    QFETCH(int, offset);
+    QFETCH(QByteArray, bytes);
+    SimulatedProcessor processor;
+    const std::unique_ptr<QIODevice> client = openClient(processor, SimulatedProcessor::Tcp);
+    QVERIFY(client);
+    QCOMPARE(exchange(*client, frame, 4), ack(frame.at(7), frame.at(8)));
+    const QByteArray kept = memory == InImage ? processor.image()
+        : memory == InSystemBlock             ? processor.systemBlock()
+                                              : processor.bypass();
+    QCOMPARE(kept.mid(offset, bytes.size()).toHex(' '), bytes.toHex(' '));
+}
+
+void SimulatorTest::resetsOneChannelsBands()
+{
+    SimulatedProcessor processor;
+    const QByteArray startUp = processor.image();
+    const std::unique_ptr<QIODevice> client = openClient(processor, SimulatedProcessor::Tcp);
+    QVERIFY(client);
+    // Band 1 of the music and of the microphone channel: Q 2.0, +2 dB, 1000 Hz.
+    exchange(*client, QByteArray::fromHex("a5713832363408020101148c01d776"), 4);
+    exchange(*client, QByteArray::fromHex("a5713832363408030101148c01d777"), 4);
+    QVERIFY(processor.image() != startUp);
+
+    QCOMPARE(exchange(*client, QByteArray::fromHex("a5713832363404030500 08"), 4), ack(0x03, 0x05));
+    QByteArray expected = startUp;
+    expected[1] = char(0x8c);
+    expected[11] = char(0x14);
+    expected[22] = char(0x01);
+    expected[23] = char(0xd7);
+    QCOMPARE(processor.image().toHex(' '), expected.toHex(' '));
+}
+
+void SimulatorTest::losesRepliesRepeatablyFromItsSeed()
+{
+    constexpr int frames = 200;
+    QList<QByteArray> answeredRuns[2];
+    for (QList<QByteArray> &answered : answeredRuns) {
+        SimulatedProcessor processor;
+        processor.setLossy(7, 0.1, 0.1, 0.1, 40, 120);
+        const std::unique_ptr<QIODevice> client = openClient(processor, SimulatedProcessor::Tcp);
+        QVERIFY(client);
+        // Eleven settings in turn, so that which replies were lost shows in what comes back.
+        for (int value = 0; value < frames; ++value) {
+            const CommandAddress address = value % 2 ? CommandAddress{0x07, 2 + value % 5} : CommandAddress{0x08, 1 + value % 6};
+            client->write(paramFrame(address, value));
+        }
+        QVERIFY(processor.waitForFrames(frames));
+        const SimulatedProcessor::Losses losses = processor.losses();
+        QCOMPARE(losses.replies, frames);
+        // Each share is a tenth: between 5 and 15 % of 200 with this seed.
+        for (int count : {losses.dropped, losses.split, losses.late})
+            QVERIFY2(count >= 10 && count <= 30, qPrintable(QString::number(count)));
+        const int expectedBytes = 4 * (frames - losses.dropped);
+        const QByteArray bytes = readBytes(*client, expectedBytes);
+        QCOMPARE(bytes.size(), expectedBytes);
+        QVERIFY(!client->waitForReadyRead(200));   // nothing beyond the replies not lost
+        for (int at = 0; at < bytes.size(); at += 4)
+            answered.append(bytes.mid(at, 4));
+        std::sort(answered.begin(), answered.end());
+    }
+    QCOMPARE(answeredRuns[0], answeredRuns[1]);
 }
 
 QTEST_MAIN(SimulatorTest)

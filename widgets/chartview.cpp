@@ -183,10 +183,21 @@ void Chartview::updateLayout()
     pxPerLogHz = float(plotWidth / 3 / ln10);
     zeroDbY = plotY + chartGainMax * pxPerDb;
     infoPos.setY(plotY + 33 * pxPerDb);
+    plotBottomEdge = cutToInt(plotY + gridSpan());
     updateSampleX();
     updateFonts();
-    drawGrid();
     emit RangeChange();
+}
+
+// From the top grid line to the bottom one, summed line by line in single
+// precision as the grid places them.
+float Chartview::gridSpan() const
+{
+    const float lineStep = chartGridStepDb * pxPerDb;
+    float offset = 0;
+    for (int db = axisTopDb; db - chartGridStepDb >= axisBottomDb; db -= chartGridStepDb)
+        offset += lineStep;
+    return offset;
 }
 
 float Chartview::freqToX(float hz) const
@@ -249,16 +260,21 @@ int Chartview::filterFreqToPosition(int which) const
 
 QRectF Chartview::handleRect(int band) const
 {
+    const_cast<Chartview *>(this)->drawPendingLayers();
     return band >= 0 && band < maxBands ? handleRects[band] : QRectF();
 }
 
 QRectF Chartview::markerRect(int which) const
 {
+    const_cast<Chartview *>(this)->drawPendingLayers();
     return which == 0 || which == 1 ? markerRects[which] : QRectF();
 }
 
 const QPixmap &Chartview::frame() const
 {
+    // Drawing what a resize left pending fills a cache; nothing the caller
+    // can see changes but the frame being there.
+    const_cast<Chartview *>(this)->drawPendingLayers();
     return frameLayer;
 }
 
@@ -297,10 +313,6 @@ void Chartview::drawGrid()
     const int width = cutToInt(widgetWidth);
     const int height = cutToInt(widgetHeight);
     const float lineStep = chartGridStepDb * pxPerDb;
-    float offset = 0;   // below the top line, summed in single precision
-    for (int db = axisTopDb; db - chartGridStepDb >= axisBottomDb; db -= chartGridStepDb)
-        offset += lineStep;
-    plotBottomEdge = cutToInt(plotY + offset);
     if (width <= 0 || height <= 0) {
         gridLayer = QPixmap();   // nothing to draw on: every redraw waits for a usable size
         return;
@@ -328,7 +340,7 @@ void Chartview::drawGrid()
         rows.clear();
     };
     painter.setPen(labelPen);
-    offset = 0;
+    float offset = 0;   // below the top line, summed in single precision
     for (int db = axisTopDb; db >= axisBottomDb; db -= chartGridStepDb) {
         const float y = plotY + offset;
         if (db % chartLabelStepDb == 0) {
@@ -742,6 +754,7 @@ void Chartview::beginLayer(QPainter &painter, QPixmap &layer, const QPixmap &bas
 
 void Chartview::buildUnselectedLayer(int selection)
 {
+    drawPendingLayers();
     if (gridLayer.isNull()) {
         unselectedLayerHandle = staleLayer;
         return;
@@ -772,6 +785,7 @@ void Chartview::applyFilterTypes()
 
 void Chartview::redrawAll()
 {
+    drawPendingLayers();
     if (!active)
         return;
     applyFilterTypes();
@@ -795,18 +809,19 @@ void Chartview::redrawAll()
             drawBypassText(&painter);
     }
     painter.end();
-    update();
+    frameChanged();
 }
 
 void Chartview::redrawSelection()
 {
+    drawPendingLayers();
     if (!active || gridLayer.isNull())
         return;
     QPainter painter;
     if (curveParams.count == -1) {
         beginLayer(painter, frameLayer, gridLayer);
         painter.end();
-        update();
+        frameChanged();
         return;
     }
     const int selection = ownSelection();
@@ -841,7 +856,7 @@ void Chartview::redrawSelection()
     if (bypass)
         drawBypassText(&painter);
     painter.end();
-    update();
+    frameChanged();
 }
 
 // ---- Setters ----
@@ -1086,10 +1101,21 @@ void Chartview::timerPaintIcon()
 
 void Chartview::paintEvent(QPaintEvent *)
 {
+    painting = true;
+    drawPendingLayers();
+    painting = false;
     if (frameLayer.isNull())
         return;
     QPainter painter(this);
     painter.drawPixmap(0, 0, frameLayer);
+}
+
+// Layers drawn from the paint event are painted by that same event; asking
+// for a further paint would only copy the frame again.
+void Chartview::frameChanged()
+{
+    if (!painting)
+        update();
 }
 
 void Chartview::resizeEvent(QResizeEvent *event)
@@ -1099,15 +1125,28 @@ void Chartview::resizeEvent(QResizeEvent *event)
     widgetHeight = event->size().height();
     unselectedLayerHandle = staleLayer;
     updateLayout();
-    // Drawn once: with a selection the layers are rebuilt as selecting it
-    // again would, which replaces the whole frame; without, the whole frame.
+    // The layers wait for the first paint or change at this size: a chart is
+    // resized again while its window is laid out, and one in a tab that is
+    // not shown gets its size only when the tab is shown.
+    layersPending = true;
+    update();
+    emit sizeChange();
+}
+
+// Drawn once per size: with a selection the layers are rebuilt as selecting
+// it again would, which replaces the whole frame; without, the whole frame.
+void Chartview::drawPendingLayers()
+{
+    if (!layersPending)
+        return;
+    layersPending = false;
+    drawGrid();
     if (active && ownSelection() != noHandle) {
         applyFilterTypes();
         rebuildLayers();
     } else {
         redrawAll();
     }
-    emit sizeChange();
 }
 
 // Grows hitArea by one side per call; the first side that lies outside wins.
@@ -1156,6 +1195,7 @@ int Chartview::hitTest(QPointF pos)
 
 void Chartview::mousePressEvent(QMouseEvent *event)
 {
+    drawPendingLayers();   // a handle can be hit only where it was drawn
     pressed = true;
     pressPos = QPoint(qRound(event->localPos().x()), qRound(event->localPos().y()));
     const QPointF pos(pressPos);

@@ -136,7 +136,10 @@ private:
 
     void initBandPalette();
     void updateLayout();
+    float gridSpan() const;
     void drawGrid();
+    void drawPendingLayers();
+    void frameChanged();
     double freqAtX(float x) const;
     int bandsInUse() const;
     bool isOwnBand(int handle) const;
@@ -175,6 +178,8 @@ private:
     QPixmap unselectedLayer;
     QPixmap frameLayer;
     int unselectedLayerHandle = staleLayer;  // the selection unselectedLayer was built for
+    bool layersPending = false;              // resized; no layer drawn at the new size yet
+    bool painting = false;                   // inside paintEvent
     float widgetWidth = -1;
     float widgetHeight = -1;
     float marginLeft = 20;

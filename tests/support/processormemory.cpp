@@ -58,6 +58,78 @@ QByteArray startUpImage()
     return image;
 }
 
+// Where the processor keeps each one-byte setting: in its image or in its
+// system block (block 5 without its marker), by group and parameter.
+struct SettingPlace {
+    int group;
+    int param;
+    bool inSystemBlock;
+    int offset;
+};
+const SettingPlace settingPlaces[] = {
+    {0x02, 0x02, false, 40},  // music output limit
+    {0x02, 0x03, true, 19},   // music exciter
+    {0x02, 0x06, true, 0},    // music volume
+    {0x03, 0x02, false, 128}, // microphone low cut
+    {0x03, 0x03, true, 17},   // feedback suppression
+    {0x03, 0x04, false, 129}, // H curve
+    {0x03, 0x07, true, 3},    // microphone volume
+    {0x04, 0x1A, true, 6},    // effect volume
+    {0x06, 0x02, false, 54},  // centre: music, microphone, effect in
+    {0x06, 0x03, false, 55},
+    {0x06, 0x04, false, 56},
+    {0x07, 0x02, false, 69},  // subwoofer: low cut, high cut, microphone, volume, phase
+    {0x07, 0x03, false, 70},
+    {0x07, 0x04, false, 84},
+    {0x07, 0x05, false, 83},
+    {0x07, 0x06, false, 85},
+    {0x08, 0x01, true, 2},    // power-on and maximum volumes of music, microphone, effect
+    {0x08, 0x02, true, 1},
+    {0x08, 0x03, true, 5},
+    {0x08, 0x04, true, 4},
+    {0x08, 0x05, true, 8},
+    {0x08, 0x06, true, 7},
+    {0x08, 0x0A, true, 21},   // key, input, mute, panel lock
+    {0x08, 0x0B, true, 18},
+    {0x08, 0x0C, true, 16},
+    {0x08, 0x0D, true, 22},
+};
+
+// The effect filters are two-byte settings, high byte first.
+const SettingPlace wordPlaces[] = {
+    {0x04, 0x02, false, 166}, // reverb low cut, high cut
+    {0x04, 0x03, false, 168},
+    {0x04, 0x04, false, 162}, // echo low cut, high cut
+    {0x04, 0x05, false, 164},
+};
+constexpr int echoEchoParamFirst = 0x06;
+constexpr int echoEchoParamCount = 8;
+constexpr int echoRevParamFirst = 0x0E;
+constexpr int echoRevParamCount = 10;
+
+// Each channel's equaliser in the image: first gain, first Q, first frequency
+// word, number of bands; its group; its reset and bypass parameters.
+struct EqArea {
+    int group;
+    int gains;
+    int qs;
+    int freqs;
+    int bands;
+    int resetParam;
+    int bypassParam;
+};
+const EqArea eqAreas[] = {
+    {0x02, 0, 10, 20, 10, 0x04, 0x05},
+    {0x03, 88, 98, 108, 10, 0x05, 0x06},
+    {0x04, 130, 133, 136, 3, 0x18, 0x19},
+    {0x06, 57, 60, 63, 3, 0x05, 0x06},
+    {0x07, 71, 74, 77, 3, 0x07, 0x08},
+};
+// A band frame: group 01 band Q gain index(2) sum.
+constexpr int bandFrameSize = 15;
+constexpr int bandFrameQOffset = 10;
+constexpr int valueOffset = 9;
+
 // The byte our simulated unit sends after its identification.
 constexpr char firmwareByte = 0x03;
 
@@ -85,6 +157,7 @@ bool isDownload(const QByteArray &frame)
 ProcessorMemory::ProcessorMemory()
     : image(startUpImage()),
       systemBlock(QByteArray::fromHex(startUpSystemHex)),
+      bypass(channelCount, 0),
       factoryImage(image),
       factorySystemBlock(systemBlock)
 {
@@ -169,5 +242,49 @@ QByteArray ProcessorMemory::replyTo(const QByteArray &frame)
         image = factoryImage;
         systemBlock = factorySystemBlock;
     }
+    keepSetting(frame, group, param);
     return ack(group, param);
+}
+
+void ProcessorMemory::keepSetting(const QByteArray &frame, int group, int param)
+{
+    for (const SettingPlace &place : settingPlaces) {
+        if (place.group == group && place.param == param && frame.size() > valueOffset) {
+            QByteArray &memory = place.inSystemBlock ? systemBlock : image;
+            memory[place.offset] = frame.at(valueOffset);
+            return;
+        }
+    }
+    for (const SettingPlace &place : wordPlaces) {
+        if (place.group == group && place.param == param && frame.size() > valueOffset + 1) {
+            image.replace(place.offset, 2, frame.mid(valueOffset, 2));
+            return;
+        }
+    }
+    if (group == CmdEffectMode.group && frame.size() > valueOffset) {
+        if (param >= echoEchoParamFirst && param < echoEchoParamFirst + echoEchoParamCount)
+            image[imageEchoEchoOffset + param - echoEchoParamFirst] = frame.at(valueOffset);
+        else if (param >= echoRevParamFirst && param < echoRevParamFirst + echoRevParamCount)
+            image[imageEchoRevOffset + param - echoRevParamFirst] = frame.at(valueOffset);
+    }
+    for (int channel = 0; channel < channelCount; ++channel) {
+        const EqArea &area = eqAreas[channel];
+        if (area.group != group)
+            continue;
+        if (param == eqBandParam && frame.size() == bandFrameSize) {
+            const int band = unsignedAt(frame, frameBandOffset);
+            if (band < area.bands) {
+                image[area.qs + band] = frame.at(bandFrameQOffset);
+                image[area.gains + band] = frame.at(bandFrameQOffset + 1);
+                image.replace(area.freqs + 2 * band, 2, frame.mid(bandFrameQOffset + 2, 2));
+            }
+        } else if (param == area.resetParam) {
+            // Back to the start-up bands: 0 dB, Q 1.0, the start-up frequencies.
+            for (const int start : {area.gains, area.qs})
+                image.replace(start, area.bands, factoryImage.mid(start, area.bands));
+            image.replace(area.freqs, 2 * area.bands, factoryImage.mid(area.freqs, 2 * area.bands));
+        } else if (param == area.bypassParam && frame.size() > valueOffset) {
+            bypass[channel] = frame.at(valueOffset);
+        }
+    }
 }

@@ -19,6 +19,7 @@ public:
     QByteArray image;          // 213 bytes
     QByteArray systemBlock;    // block 5 without its 10 05 marker: reply offset k is byte k - 2
     QByteArray probeReply;     // the answer to the link probe
+    QByteArray bypass;         // each channel's equaliser bypass as last set (FF on), by channel
 
     // Replaces the computed reply to exactly this frame (an empty reply: no answer).
     QHash<QByteArray, QByteArray> scriptedReplies;
@@ -26,7 +27,9 @@ public:
     // The reply to a whole request frame, after carrying out what the frame
     // asks for (a download replaces the image, an effect-mode command switches
     // the mode, a recall sets the current mode, a factory reset restores the
-    // start-up state). Empty when the processor would not answer.
+    // start-up state, a setting or band frame keeps its value, an equaliser
+    // reset restores the channel's start-up bands). Empty when the processor
+    // would not answer.
     QByteArray replyTo(const QByteArray &frame);
 
     // Block n (1..5) as the processor sends it: 10 n and the data.
@@ -37,6 +40,8 @@ public:
 
 private:
     QByteArray effectReply(int mode);
+    // Keeps what a setting, band, reset or bypass frame sets.
+    void keepSetting(const QByteArray &frame, int group, int param);
 
     QByteArray factoryImage;
     QByteArray factorySystemBlock;

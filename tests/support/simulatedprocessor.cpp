@@ -9,6 +9,14 @@
 #include <chrono>
 #include <cmath>
 
+namespace {
+
+// Longer than the link's 80 ms read poll, so that the two parts of a split
+// reply come in different polls.
+constexpr int lossySplitPauseMs = 100;
+
+} // namespace
+
 SimulatedProcessor::SimulatedProcessor(QObject *parent)
     : QObject(parent)
 {
@@ -113,6 +121,25 @@ void SimulatedProcessor::setSplitReplies(bool on, int pauseMs)
     splitPauseMs = pauseMs;
 }
 
+void SimulatedProcessor::setLossy(quint32 seed, double dropShare, double splitShare, double lateShare,
+                                  int lateMinMs, int lateMaxMs)
+{
+    QMutexLocker lock(&mutex);
+    lossRandom.seed(seed);
+    lossDrop = dropShare;
+    lossSplit = splitShare;
+    lossLate = lateShare;
+    lateMin = lateMinMs;
+    lateMax = qMax(lateMinMs, lateMaxMs);
+    lossCounts = Losses();
+}
+
+SimulatedProcessor::Losses SimulatedProcessor::losses() const
+{
+    QMutexLocker lock(&mutex);
+    return lossCounts;
+}
+
 void SimulatedProcessor::setProbeReply(const QByteArray &reply)
 {
     QMutexLocker lock(&mutex);
@@ -196,6 +223,12 @@ QByteArray SimulatedProcessor::blockReply(int block) const
     return memory.blockReply(block);
 }
 
+QByteArray SimulatedProcessor::bypass() const
+{
+    QMutexLocker lock(&mutex);
+    return memory.bypass;
+}
+
 QByteArray SimulatedProcessor::replyTo(const QByteArray &frame) const
 {
     QMutexLocker lock(&mutex);
@@ -231,6 +264,22 @@ SimulatedProcessor::ReplyPlan SimulatedProcessor::takeItem(const QByteArray &ite
     plan.bytes = reply;
     if (delayMs > 0 && takesShare(delayShare, &delayCounter))
         plan.delayMs = delayMs;
+    if (lossDrop + lossSplit + lossLate > 0.0) {
+        ++lossCounts.replies;
+        const double roll = lossRandom.generateDouble();
+        if (roll < lossDrop) {
+            ++lossCounts.dropped;
+            return ReplyPlan();
+        }
+        if (roll < lossDrop + lossSplit && reply.size() > 1) {
+            ++lossCounts.split;
+            plan.splitAt = static_cast<int>(lossRandom.bounded(1, reply.size()));
+            plan.splitPauseMs = lossySplitPauseMs;
+        } else if (roll >= lossDrop + lossSplit && roll < lossDrop + lossSplit + lossLate) {
+            ++lossCounts.late;
+            plan.delayMs = static_cast<int>(lossRandom.bounded(lateMin, lateMax + 1));
+        }
+    }
     const auto scriptedSplit = scriptedSplits.constFind(item);
     if (scriptedSplit != scriptedSplits.constEnd()) {
         plan.splitAt = scriptedSplit->firstPartBytes;

@@ -8,6 +8,7 @@
 #include <QList>
 #include <QMutex>
 #include <QObject>
+#include <QRandomGenerator>
 #include <QString>
 
 class ProcessorWire;
@@ -66,6 +67,19 @@ public:
     void setDropRate(double share);
     void setReplyDelay(int ms, double share = 1.0);
     void setSplitReplies(bool split, int pauseMs = 120);
+    // A lossy line, repeatable from its seed: of the replies to frames, the
+    // share dropShare is lost, splitShare comes in two parts with a pause
+    // longer than one read poll between them, lateShare comes lateMinMs to
+    // lateMaxMs late; the rest comes at once. All shares 0: a clean line again.
+    struct Losses {
+        int replies = 0;
+        int dropped = 0;
+        int split = 0;
+        int late = 0;
+    };
+    void setLossy(quint32 seed, double dropShare, double splitShare, double lateShare, int lateMinMs = 40,
+                  int lateMaxMs = 120);
+    Losses losses() const;
     void setProbeReply(const QByteArray &reply);
     void scriptReply(const QByteArray &frame, const QByteArray &reply);
     // As scriptReply, but only the first firstPartBytes go out at once; the rest
@@ -89,6 +103,8 @@ public:
     QByteArray systemBlock() const;
     void setSystemBlock(const QByteArray &block);
     QByteArray blockReply(int block) const;
+    // Each channel's equaliser bypass as last set (FF on, 00 off), by channel.
+    QByteArray bypass() const;
     // What it would answer to this frame now, without carrying the frame out.
     QByteArray replyTo(const QByteArray &frame) const;
 
@@ -114,6 +130,13 @@ private:
     bool split = false;
     int splitPauseMs = 120;
     bool vanished = false;
+    QRandomGenerator lossRandom;
+    double lossDrop = 0.0;
+    double lossSplit = 0.0;
+    double lossLate = 0.0;
+    int lateMin = 0;
+    int lateMax = 0;
+    Losses lossCounts;
     struct SplitPoint {
         int firstPartBytes;
         int pauseMs;
