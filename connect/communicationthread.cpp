@@ -430,6 +430,11 @@ void CommunicationThread::timerRead()
     if (!bytes.isEmpty() && replyAccepted(collected)) {
         qDebug() << "checkFlag" << expectedReplies.size() << sendQueue.size() << expectedReplies.first().toHex()
                  << sendQueue.first().toHex();
+        // Bytes in front of the expected pattern, read in the same poll,
+        // belong to an earlier answer; handed on with them, the reply would
+        // not begin with its acknowledgement and nobody would act on it.
+        const int at = collected.indexOf(expectedReplies.first());
+        const QByteArray reply = at > 0 ? collected.mid(at) : collected;
         currentFrame.clear();
         retryCount = 1;
         expectedReplies.removeFirst();
@@ -438,7 +443,7 @@ void CommunicationThread::timerRead()
         readTimer->stop();
         sendDelay = firstSendDelayMs;
         sendNext();
-        emit ReadyRead(collected);
+        emit ReadyRead(reply);
         return;
     }
     replyBytes = replyBeginning(collected);

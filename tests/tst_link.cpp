@@ -244,6 +244,8 @@ private slots:
     void keepsRepliesThatStraddlePolls();
     void dropsEarlierAnswersBeforeTheReply_data();
     void dropsEarlierAnswersBeforeTheReply();
+    void dropsEarlierAnswersInTheSamePoll_data();
+    void dropsEarlierAnswersInTheSamePoll();
     void deliversEveryCommandDespiteLostReplies_data();
     void deliversEveryCommandDespiteLostReplies();
     void givesUpOnSilentProcessor_data();
@@ -261,6 +263,9 @@ private:
     bool connectOver(SimulatedProcessor::Transport transport, SimulatedProcessor &processor);
     void addTransportRows(const char *name);
     void addCommandRows(const QList<QPair<const char *, Command>> &commands);
+    // Sends the data row's command; its reply comes after a late answer to an
+    // earlier edit, in the same read or in an earlier one.
+    void checkEarlierAnswerDropped(bool samePoll);
 
     std::unique_ptr<LinkClient> client;
     std::unique_ptr<QSignalSpy> status;
@@ -497,7 +502,8 @@ void LinkTest::acceptsAcknowledgementAmongOtherBytes()
 
     client->write(command.flag, command.frame);
     QVERIFY(replies->wait(linkWaitMs));
-    QCOMPARE(replies->first().first().toByteArray(), reply);
+    // Handed on from the acknowledgement; the bytes in front answer nothing asked.
+    QCOMPARE(replies->first().first().toByteArray(), command.flag + QByteArray::fromHex("99"));
     QCOMPARE(processor.countOf(command.frame), 1);
 }
 
@@ -632,6 +638,21 @@ void LinkTest::dropsEarlierAnswersBeforeTheReply_data()
 
 void LinkTest::dropsEarlierAnswersBeforeTheReply()
 {
+    checkEarlierAnswerDropped(false);
+}
+
+void LinkTest::dropsEarlierAnswersInTheSamePoll_data()
+{
+    addCommandRows({{"acknowledgement", online()}, {"preset recall", recall(2)}});
+}
+
+void LinkTest::dropsEarlierAnswersInTheSamePoll()
+{
+    checkEarlierAnswerDropped(true);
+}
+
+void LinkTest::checkEarlierAnswerDropped(bool samePoll)
+{
     QFETCH(SimulatedProcessor::Transport, transport);
     QFETCH(QByteArray, flag);
     QFETCH(QByteArray, frame);
@@ -640,12 +661,18 @@ void LinkTest::dropsEarlierAnswersBeforeTheReply()
     const QByteArray reply = processor.replyTo(frame);
     QVERIFY(reply.startsWith(flag));
 
-    // A late second answer to a music volume edit comes in one poll, the reply
-    // to this command in a later one. Only the first transmission is answered:
-    // the answers to its re-sends are lost.
     const QByteArray earlierAnswer = QByteArray::fromHex("35820206");
-    processor.scriptSplitReply(frame, earlierAnswer + reply, earlierAnswer.size(), 150);
-    processor.setDropRate(0.999);
+    if (samePoll) {
+        // A late answer to a music volume edit and this command's reply
+        // arrive in one read: the reply is handed on from its acknowledgement.
+        processor.scriptReply(frame, earlierAnswer + reply);
+    } else {
+        // A late second answer to a music volume edit comes in one poll, the
+        // reply to this command in a later one. Only the first transmission is
+        // answered: the answers to its re-sends are lost.
+        processor.scriptSplitReply(frame, earlierAnswer + reply, earlierAnswer.size(), 150);
+        processor.setDropRate(0.999);
+    }
     client->write(flag, frame);
     QVERIFY(replies->wait(linkWaitMs));
     QCOMPARE(replies->first().first().toByteArray().toHex(), reply.toHex());

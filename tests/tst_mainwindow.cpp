@@ -80,6 +80,7 @@ private slots:
 
     void connectRoad();
     void presetRecall();
+    void recallAnsweredAfterAnEarlierAnswer();
     void effectModeData();
     void factoryResetRoad();
     void disconnect();
@@ -277,6 +278,21 @@ void TestMainWindow::presetRecall()
     QVERIFY(!commandBusy);
     QCOMPARE(gainText(0, 0), QStringLiteral("6.0dB"));
     QCOMPARE(styleOf("mode_5"), selectedButtonStyle);
+}
+
+void TestMainWindow::recallAnsweredAfterAnEarlierAnswer()
+{
+    // A late answer to an earlier edit comes in the same read as the recall's
+    // reply: the recall still ends, and the strip takes the recalled values.
+    processor->setImageByte(0, 0x8C);   // music band 1 now 2.0 dB
+    processor->scriptReply(recall(4), QByteArray::fromHex("35820206") + processor->replyTo(recall(4)));
+    const int shown = prompts().size();
+    QTest::mouseClick(find<QPushButton>("mode_4"), Qt::LeftButton);
+    QVERIFY(waitForPrompts(shown + 1));
+    processor->clearScriptedReplies();
+    QCOMPARE(prompts().last().title, QStringLiteral("调用完成！"));
+    QVERIFY(!commandBusy);
+    QCOMPARE(gainText(0, 0), QStringLiteral("2.0dB"));
 }
 
 void TestMainWindow::effectModeData()
