@@ -109,6 +109,8 @@ private slots:
     void vanishesFromBothTransports();
     void keepsWhatSettingsSet_data();
     void keepsWhatSettingsSet();
+    void lowersVolumesToALoweredMaximum_data();
+    void lowersVolumesToALoweredMaximum();
     void resetsOneChannelsBands();
     void losesRepliesRepeatablyFromItsSeed();
 };
@@ -383,6 +385,42 @@ void SimulatorTest::keepsWhatSettingsSet()
         : memory == InSystemBlock             ? processor.systemBlock()
                                               : processor.bypass();
     QCOMPARE(kept.mid(offset, bytes.size()).toHex(' '), bytes.toHex(' '));
+}
+
+void SimulatorTest::lowersVolumesToALoweredMaximum_data()
+{
+    QTest::addColumn<QByteArrayList>("frames");
+    QTest::addColumn<QByteArray>("volumes");
+    // Frames in turn, then system block bytes 0..8: volume, maximum and
+    // power-on volume of music, microphone and effect. All start at 0, 80, 0.
+    const auto row = [](const char *name, std::initializer_list<const char *> frames, const char *volumes) {
+        QByteArrayList list;
+        for (const char *frame : frames)
+            list.append(QByteArray::fromHex(frame));
+        QTest::newRow(name) << list << QByteArray::fromHex(volumes);
+    };
+    row("microphone 50, power-on 20, maximum 36",
+        {"a5713832363404 03 07 32 3c", "a5713832363404 08 03 14 1f", "a5713832363404 08 04 24 30"},
+        "005000 242414 005000");
+    row("effect 23, power-on 30, maximum 16",
+        {"a5713832363404 04 1a 17 35", "a5713832363404 08 05 1e 2b", "a5713832363404 08 06 10 1e"},
+        "005000 005000 101010");
+    row("music 20, maximum 60: nothing above it",
+        {"a5713832363404 02 06 14 1c", "a5713832363404 08 02 3c 46"}, "143c00 005000 005000");
+    row("music maximum 30, then 50 sent: kept as sent",
+        {"a5713832363404 08 02 1e 28", "a5713832363404 02 06 32 3a"}, "321e00 005000 005000");
+}
+
+void SimulatorTest::lowersVolumesToALoweredMaximum()
+{
+    QFETCH(QByteArrayList, frames);
+    QFETCH(QByteArray, volumes);
+    SimulatedProcessor processor;
+    const std::unique_ptr<QIODevice> client = openClient(processor, SimulatedProcessor::Tcp);
+    QVERIFY(client);
+    for (const QByteArray &frame : frames)
+        QCOMPARE(exchange(*client, frame, 4), ack(frame.at(7), frame.at(8)));
+    QCOMPARE(processor.systemBlock().left(volumes.size()).toHex(' '), volumes.toHex(' '));
 }
 
 void SimulatorTest::resetsOneChannelsBands()

@@ -95,6 +95,24 @@ const SettingPlace settingPlaces[] = {
     {0x08, 0x0D, true, 22},
 };
 
+// Each channel's maximum volume setting (group 08) and where the system block
+// holds the volume, maximum and power-on volume it limits. The processor
+// applies a lowered maximum itself: a volume or power-on volume above it comes
+// down to it, and the panel only shows the lowered values without sending
+// them. A volume sent above the maximum later on is kept as sent.
+struct VolumeLimit {
+    int maxParam;
+    int volume;
+    int maximum;
+    int powerOn;
+};
+const VolumeLimit volumeLimits[] = {
+    {0x02, 0, 1, 2}, // music
+    {0x04, 3, 4, 5}, // microphone
+    {0x06, 6, 7, 8}, // effect
+};
+constexpr int systemGroup = 0x08;
+
 // The effect filters are two-byte settings, high byte first.
 const SettingPlace wordPlaces[] = {
     {0x04, 0x02, false, 166}, // reverb low cut, high cut
@@ -252,6 +270,8 @@ void ProcessorMemory::keepSetting(const QByteArray &frame, int group, int param)
         if (place.group == group && place.param == param && frame.size() > valueOffset) {
             QByteArray &memory = place.inSystemBlock ? systemBlock : image;
             memory[place.offset] = frame.at(valueOffset);
+            if (group == systemGroup)
+                applyVolumeLimit(param);
             return;
         }
     }
@@ -285,6 +305,19 @@ void ProcessorMemory::keepSetting(const QByteArray &frame, int group, int param)
             image.replace(area.freqs, 2 * area.bands, factoryImage.mid(area.freqs, 2 * area.bands));
         } else if (param == area.bypassParam && frame.size() > valueOffset) {
             bypass[channel] = frame.at(valueOffset);
+        }
+    }
+}
+
+void ProcessorMemory::applyVolumeLimit(int param)
+{
+    for (const VolumeLimit &limit : volumeLimits) {
+        if (limit.maxParam != param)
+            continue;
+        const int maximum = unsignedAt(systemBlock, limit.maximum);
+        for (const int offset : {limit.volume, limit.powerOn}) {
+            if (unsignedAt(systemBlock, offset) > maximum)
+                systemBlock[offset] = byteOf(maximum);
         }
     }
 }

@@ -27,7 +27,8 @@ public:
     // The reply to a whole request frame, after carrying out what the frame
     // asks for (a download replaces the image, an effect-mode command switches
     // the mode, a recall sets the current mode, a factory reset restores the
-    // start-up state, a setting or band frame keeps its value, an equaliser
+    // start-up state, a setting or band frame keeps its value, a lowered
+    // maximum volume lowers the volumes above it, an equaliser
     // reset restores the channel's start-up bands). Empty when the processor
     // would not answer.
     QByteArray replyTo(const QByteArray &frame);
@@ -42,6 +43,8 @@ private:
     QByteArray effectReply(int mode);
     // Keeps what a setting, band, reset or bypass frame sets.
     void keepSetting(const QByteArray &frame, int group, int param);
+    // Brings the volume and power-on volume down to a maximum just set.
+    void applyVolumeLimit(int param);
 
     QByteArray factoryImage;
     QByteArray factorySystemBlock;
