@@ -7,6 +7,7 @@
 #include "data/bandwidgets.h"
 #include "data/charthelpers.h"
 #include "equaliser/form1.h"
+#include "support/threadlog.h"
 #include "support/wheelinput.h"
 #include "ui_form1.h"
 #include "widgets/chartview.h"
@@ -155,7 +156,11 @@ class TestBandTable : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase() { testLogHandler = qInstallMessageHandler(dropSizeHintWarnings); }
+    void initTestCase()
+    {
+        ThreadLog::install();
+        testLogHandler = qInstallMessageHandler(dropSizeHintWarnings);
+    }
     void cleanupTestCase() { qInstallMessageHandler(testLogHandler); }
     void init() { initAllData(); }
 

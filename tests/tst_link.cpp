@@ -7,6 +7,7 @@
 #include "data/protocol.h"
 #include "support/linkclient.h"
 #include "support/simulatedprocessor.h"
+#include "support/threadlog.h"
 
 #include <QApplication>
 #include <QFile>
@@ -72,9 +73,10 @@ Command effectModeCommand(int mode)
             makeFrame(FrameEffectByte, CmdEffectMode.param, mode, -1, -1, -1, -1, -1, -1)};
 }
 
-// The link's debug lines, kept for the tests that read them.
+// The link's debug lines and warnings, kept for the tests that read them.
 QMutex traceMutex;
 QStringList traceLines;
+QStringList warningLines;
 QtMessageHandler testHandler = nullptr;
 
 void keepTrace(QtMsgType type, const QMessageLogContext &context, const QString &message)
@@ -84,6 +86,10 @@ void keepTrace(QtMsgType type, const QMessageLogContext &context, const QString 
         traceLines.append(message);
         return;
     }
+    if (type == QtWarningMsg) {
+        QMutexLocker lock(&traceMutex);
+        warningLines.append(message);
+    }
     testHandler(type, context, message);
 }
 
@@ -92,6 +98,14 @@ QStringList takeTrace()
     QMutexLocker lock(&traceMutex);
     QStringList lines;
     lines.swap(traceLines);
+    return lines;
+}
+
+QStringList takeWarnings()
+{
+    QMutexLocker lock(&traceMutex);
+    QStringList lines;
+    lines.swap(warningLines);
     return lines;
 }
 
@@ -274,6 +288,7 @@ private:
 
 void LinkTest::initTestCase()
 {
+    ThreadLog::install();
     qRegisterMetaType<SimulatedProcessor::Transport>();
     initAllData();
     deviceAddress = QStringLiteral("127.0.0.1");
@@ -862,15 +877,15 @@ void LinkTest::refusesEmptyCommands()
 
     const Command withoutPattern = setting(CmdMusicVolume, 10);
     const Command next = setting(CmdMicVolume, 11);
-    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("refused")));
+    takeWarnings();
     client->write(QByteArray(), withoutPattern.frame);
-    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("refused")));
     client->write(next.flag, QByteArray());
     client->write(next.flag, next.frame);
 
     QVERIFY(replies->wait(linkWaitMs));
     QCOMPARE(replies->first().first().toByteArray(), next.flag);
     QCOMPARE(processor.receivedFrames(), QList<QByteArray>{next.frame});
+    QCOMPARE(takeWarnings().filter(QStringLiteral("refused")).size(), 2);
 }
 
 void LinkTest::tracesEachStep()

@@ -11,6 +11,7 @@
 #include "support/modalanswerer.h"
 #include "support/panelinput.h"
 #include "support/simulatedprocessor.h"
+#include "support/threadlog.h"
 
 #include <QFileDialog>
 #include <QGroupBox>
@@ -173,6 +174,7 @@ private:
 
 void TestMainControl::initTestCase()
 {
+    ThreadLog::install();
     ModalAnswerer::quietOffscreenWarnings();
     initAllData();
     processor = std::make_unique<SimulatedProcessor>();

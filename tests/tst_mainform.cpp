@@ -12,6 +12,7 @@
 #include "pages/subwooferout.h"
 #include "support/commandspy.h"
 #include "support/fieldinput.h"
+#include "support/threadlog.h"
 #include "support/translated.h"
 #include "support/wheelinput.h"
 #include "ui_form1.h"
@@ -119,6 +120,7 @@ private slots:
 
 void TestMainForm::initTestCase()
 {
+    ThreadLog::install();
     initAllData();
     std::copy(std::begin(channelRecords), std::end(channelRecords), std::begin(startRecords));
 }

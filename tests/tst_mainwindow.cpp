@@ -18,6 +18,7 @@
 #include "support/modalanswerer.h"
 #include "pages/mode_effect1.h"
 #include "support/simulatedprocessor.h"
+#include "support/threadlog.h"
 #include "widgets/switchbutton.h"
 
 #include <QDialog>
@@ -185,6 +186,7 @@ void TestMainWindow::setProcessorValues(SimulatedProcessor *sim)
 
 void TestMainWindow::initTestCase()
 {
+    ThreadLog::install();
     QVERIFY(workDir.isValid());
     startDir = QDir::currentPath();
     // The settings file is relative to the working directory.

@@ -6,6 +6,7 @@
 #include "data/alldata.h"
 #include "pages/centreout.h"
 #include "support/pagedriver.h"
+#include "support/threadlog.h"
 #include "widgets/hslider.h"
 #include "widgets/switchbutton.h"
 
@@ -45,6 +46,7 @@ class TestCentreOutPage : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase() { ThreadLog::install(); }
     void edits_data();
     void edits();
     void refreshShowsStore_data();

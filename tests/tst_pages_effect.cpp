@@ -9,6 +9,7 @@
 #include "pages/mode_effect1.h"
 #include "pages/mode_effect2.h"
 #include "support/pagedriver.h"
+#include "support/threadlog.h"
 #include "widgets/hslider.h"
 #include "widgets/mylineedit.h"
 
@@ -69,6 +70,7 @@ class TestEffectPage : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase() { ThreadLog::install(); }
     void edits_data();
     void edits();
     void subPageRows_data();

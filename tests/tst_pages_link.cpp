@@ -11,6 +11,7 @@
 #include "pages/mode_effect1.h"
 #include "support/linkclient.h"
 #include "support/simulatedprocessor.h"
+#include "support/threadlog.h"
 
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -35,6 +36,7 @@ private slots:
 
 void TestPagesOverLink::initTestCase()
 {
+    ThreadLog::install();
     initAllData();
 }
 

@@ -6,6 +6,7 @@
 #include "data/alldata.h"
 #include "pages/music.h"
 #include "support/pagedriver.h"
+#include "support/threadlog.h"
 #include "widgets/switchbutton.h"
 
 #include <QPushButton>
@@ -58,6 +59,7 @@ class TestMusicPage : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase() { ThreadLog::install(); }
     void edits_data();
     void edits();
     void limitTrace();

@@ -9,6 +9,7 @@
 #include "widgets/vumeter.h"
 
 #include "support/paintcounter.h"
+#include "support/threadlog.h"
 
 #include <QCursor>
 #include <QtTest>
@@ -69,6 +70,7 @@ class TestRepaints : public QObject
 {
     Q_OBJECT
 private slots:
+    void initTestCase() { ThreadLog::install(); }
     void changeSchedulesRepaint_data();
     void changeSchedulesRepaint();
 };

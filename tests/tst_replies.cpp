@@ -5,6 +5,7 @@
 #include "data/alldata.h"
 #include "data/storeimage.h"
 #include "data/systemblock.h"
+#include "support/threadlog.h"
 
 #include <QtTest>
 
@@ -18,6 +19,7 @@ class TestReplies : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase() { ThreadLog::install(); }
     void init();
 
     void imageFields_data();

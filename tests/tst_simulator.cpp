@@ -6,6 +6,7 @@
 #include "data/protocol.h"
 #include "data/storeimage.h"
 #include "support/simulatedprocessor.h"
+#include "support/threadlog.h"
 
 #include <QFileInfo>
 #include <QSerialPort>
@@ -117,6 +118,7 @@ private slots:
 
 void SimulatorTest::initTestCase()
 {
+    ThreadLog::install();
     qRegisterMetaType<SimulatedProcessor::Transport>();
     initAllData();
 }

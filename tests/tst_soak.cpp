@@ -22,6 +22,7 @@
 #include "support/modalanswerer.h"
 #include "support/simulatedprocessor.h"
 #include "support/storematch.h"
+#include "support/threadlog.h"
 #include "support/wheelinput.h"
 #include "widgets/chartview.h"
 #include "widgets/hslider.h"
@@ -148,6 +149,7 @@ private:
 
 void SoakTest::initTestCase()
 {
+    ThreadLog::install();
     passOn = qInstallMessageHandler(countLinkTrace);
     seed = soakSeed();
     random.seed(seed);

@@ -3,6 +3,7 @@
 
 #include "app/mainwindow.h"
 #include "data/alldata.h"
+#include "support/threadlog.h"
 #include "widgets/chartview.h"
 
 #include <QTabWidget>
@@ -13,6 +14,7 @@ class TestStartup : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase() { ThreadLog::install(); }
     void hiddenChartsWaitForTheirTab();
 };
 

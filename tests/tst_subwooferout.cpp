@@ -7,6 +7,7 @@
 #include "support/chartedpage.h"
 #include "support/commandspy.h"
 #include "support/fieldinput.h"
+#include "support/threadlog.h"
 #include "widgets/chartview.h"
 #include "widgets/hslider.h"
 #include "widgets/mylineedit.h"
@@ -47,6 +48,7 @@ private slots:
 
 void TestSubwooferOut::initTestCase()
 {
+    ThreadLog::install();
     // Group separators are what the locale's validator lets through.
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     initAllData();

@@ -10,6 +10,7 @@
 #include "support/modalanswerer.h"
 #include "support/panelinput.h"
 #include "support/simulatedprocessor.h"
+#include "support/threadlog.h"
 #include "widgets/hslider.h"
 #include "widgets/mylineedit.h"
 #include "widgets/switchbutton.h"
@@ -105,6 +106,7 @@ private:
 
 void TestSystemControl::initTestCase()
 {
+    ThreadLog::install();
     ModalAnswerer::quietOffscreenWarnings();
     initAllData();
     processor = std::make_unique<SimulatedProcessor>();
