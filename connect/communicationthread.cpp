@@ -348,7 +348,11 @@ void CommunicationThread::sendNext()
     // Whatever arrived before this transmission belongs to an answer not waited for.
     restartReply();
     if (serialPort && serialPort->isOpen()) {
-        serialPort->clear(QSerialPort::Input);
+        // Read and drop rather than flush the driver's queue: a flush between
+        // the port's read notification and its read leaves that read with
+        // nothing, which the serial port reports as a resource error, and the
+        // live port would be taken for lost.
+        serialPort->skip(serialPort->bytesAvailable());
         if (!sendTimer->isActive())
             sendTimer->start(sendDelay);
     } else if (tcpSocket && tcpSocket->state() == QAbstractSocket::ConnectedState) {

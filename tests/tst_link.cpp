@@ -271,6 +271,7 @@ private slots:
     void tracesEachStep();
     void dropsUnaskedBytesWhileIdle_data();
     void dropsUnaskedBytesWhileIdle();
+    void keepsPortThroughNoise();
     void startsLinkThreadWithTheApplication();
 
 private:
@@ -911,6 +912,28 @@ void LinkTest::tracesEachStep()
 void LinkTest::dropsUnaskedBytesWhileIdle_data()
 {
     addTransportRows("48 MiB unasked");
+}
+
+// Bytes keep arriving while commands are queued and re-sent: the port is as
+// alive as ever and must not be reported lost.
+void LinkTest::keepsPortThroughNoise()
+{
+    SimulatedProcessor processor;
+    QVERIFY(connectOver(SimulatedProcessor::PseudoTerminal, processor));
+    processor.setReplyDelay(60);
+
+    QElapsedTimer elapsed;
+    elapsed.start();
+    int value = 0;
+    while (elapsed.elapsed() < 3000) {
+        processor.sendUnasked(QByteArray::fromHex("00"), SimulatedProcessor::PseudoTerminal);
+        if (elapsed.elapsed() / 5 > value)
+            client->write(setting(CmdMusicVolume, ++value % 60).flag, setting(CmdMusicVolume, value % 60).frame);
+        QTest::qWait(1);
+    }
+    client->sync();
+    QVERIFY2(!status->contains(QVariantList{CommunicationThread::SerialPortLost}), "reported the live port lost");
+    QVERIFY(client->link()->connected);
 }
 
 void LinkTest::dropsUnaskedBytesWhileIdle()
