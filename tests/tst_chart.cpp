@@ -162,11 +162,10 @@ void captureWarnings(QtMsgType type, const QMessageLogContext &, const QString &
         capturedWarnings << message;
 }
 
-// Handle centre of a band at 1 kHz, +6 dB, and of the markers at 100 Hz and 5 kHz
-// (48 px below 0 dB) on the default 670 x 210 chart.
+// Handle centre of a band at 1 kHz, +6 dB, and of the high-pass marker at
+// 100 Hz (48 px below 0 dB) on the default 670 x 210 chart.
 const QPoint band1kHandle(381, 44);
 const QPoint highPassAt100(172, 121);
-const QPoint lowPassAt5k(529, 121);
 
 } // namespace
 

@@ -148,7 +148,6 @@ protected:
 
 const QColor knobOff(80, 80, 80);
 const QColor knobOn(100, 184, 255);
-const QColor trackOff(190, 190, 190);
 const QColor trackOn(209, 233, 255);
 
 QColor pixel(QWidget *widget, int x, int y)

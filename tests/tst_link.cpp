@@ -927,8 +927,10 @@ void LinkTest::keepsPortThroughNoise()
     int value = 0;
     while (elapsed.elapsed() < 3000) {
         processor.sendUnasked(QByteArray::fromHex("00"), SimulatedProcessor::PseudoTerminal);
-        if (elapsed.elapsed() / 5 > value)
-            client->write(setting(CmdMusicVolume, ++value % 60).flag, setting(CmdMusicVolume, value % 60).frame);
+        if (elapsed.elapsed() / 5 > value) {
+            const Command edit = setting(CmdMusicVolume, ++value % 60);
+            client->write(edit.flag, edit.frame);
+        }
         QTest::qWait(1);
     }
     client->sync();
