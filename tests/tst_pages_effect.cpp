@@ -13,7 +13,9 @@
 #include "widgets/hslider.h"
 #include "widgets/mylineedit.h"
 
+#include <QAbstractScrollArea>
 #include <QLabel>
+#include <QScrollBar>
 
 #include <QStackedLayout>
 #include <QTranslator>
@@ -81,6 +83,7 @@ private slots:
     void refreshShowsStore_data();
     void refreshShowsStore();
     void retranslate();
+    void subPageScrollBarsTakeTheAreaSheet();
 };
 
 void TestEffectPage::edits_data()
@@ -395,6 +398,19 @@ void TestEffectPage::retranslate()
                                "mode_effect1/label_111=Echo-A Rep", "mode_effect2/label_114=REV Vol"};
     for (const QString &expected : texts)
         QCOMPARE(fixture.driver->text(expected.section('=', 0, 0)), expected.section('=', 1));
+}
+
+// Each sub-page's scroll area gives its vertical scroll bar a 13 pixel width.
+// The area styles its bars as it is made, before the form gives it that sheet.
+void TestEffectPage::subPageScrollBarsTakeTheAreaSheet()
+{
+    EffectFixture f;
+    for (QWidget *subPage : {static_cast<QWidget *>(f.page->findChild<mode_effect1 *>()),
+                             static_cast<QWidget *>(f.page->findChild<mode_effect2 *>())}) {
+        auto *area = subPage->findChild<QAbstractScrollArea *>();
+        QVERIFY(area);
+        QCOMPARE(area->verticalScrollBar()->sizeHint().width(), 13);
+    }
 }
 
 QTEST_MAIN(TestEffectPage)
