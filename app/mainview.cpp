@@ -11,10 +11,9 @@
 #include "data/protocol.h"
 #include "data/storeimage.h"
 #include "data/systemblock.h"
+#include "widgets/earlyparent.h"
 
-#include <QApplication>
 #include <QDebug>
-#include <QEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QStackedWidget>
@@ -46,12 +45,14 @@ MainView::MainView(QWidget *parent)
     : QWidget(parent),
       ui(new Ui::MainView())
 {
-    // While the form is built, each tab page is handed to the tab widget as
-    // soon as it exists (eventFilter); the members of ui read null until the
-    // form has made them.
-    qApp->installEventFilter(this);
-    ui->setupUi(this);
-    qApp->removeEventFilter(this);
+    {
+        // Each tab page joins the tab widget's page stack before its strip is built.
+        EarlyParent tabPages(QStringLiteral("tab_"), [this]() -> QWidget * {
+            return ui->tabWidget ? ui->tabWidget->findChild<QStackedWidget *>(QString(), Qt::FindDirectChildrenOnly)
+                                 : nullptr;
+        });
+        ui->setupUi(this);
+    }
     currentChannel = ui->tabWidget->currentIndex();
 
     CommunicationThread *link = CommunicationThread::getInstance();
@@ -77,26 +78,6 @@ MainView::MainView(QWidget *parent)
 MainView::~MainView()
 {
     delete ui;
-}
-
-// The generated form makes each tab page without a parent, builds its channel
-// strip inside it and only then adds the page to the tab widget. A widget tree
-// with style sheets of its own that changes parent is polished all over again
-// (Qt goes through the tree twice), and the strip has just been polished where
-// it stood, as its stacked layouts show their pages. So the tab page moves into
-// the tab widget's page stack as soon as it has a child: its strip is built,
-// styled and polished once, in its final place. The tab widget's addTab finds the
-// page already in the stack and only adds it there.
-bool MainView::eventFilter(QObject *watched, QEvent *event)
-{
-    if (event->type() == QEvent::ChildAdded && ui->tabWidget && watched->isWidgetType()
-        && watched->objectName().startsWith(QLatin1String("tab_"))) {
-        auto *page = static_cast<QWidget *>(watched);
-        auto *stack = ui->tabWidget->findChild<QStackedWidget *>(QString(), Qt::FindDirectChildrenOnly);
-        if (!page->parentWidget() && stack)
-            page->setParent(stack);
-    }
-    return QWidget::eventFilter(watched, event);
 }
 
 void MainView::resizeEvent(QResizeEvent *)

@@ -50,7 +50,6 @@ protected:
     // The layouts do all the sizing; nothing to add on resize or show.
     void resizeEvent(QResizeEvent *event) override;
     void showEvent(QShowEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void acknowledged(int group, int param, const QByteArray &reply);

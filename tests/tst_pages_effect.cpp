@@ -9,6 +9,7 @@
 #include "pages/mode_effect1.h"
 #include "pages/mode_effect2.h"
 #include "support/pagedriver.h"
+#include "support/stylechangecounter.h"
 #include "support/threadlog.h"
 #include "widgets/hslider.h"
 #include "widgets/mylineedit.h"
@@ -84,6 +85,7 @@ private slots:
     void refreshShowsStore();
     void retranslate();
     void subPageScrollBarsTakeTheAreaSheet();
+    void subPageRowsAreStyledOnce();
 };
 
 void TestEffectPage::edits_data()
@@ -410,6 +412,22 @@ void TestEffectPage::subPageScrollBarsTakeTheAreaSheet()
         auto *area = subPage->findChild<QAbstractScrollArea *>();
         QVERIFY(area);
         QCOMPARE(area->verticalScrollBar()->sizeHint().width(), 13);
+    }
+}
+
+// The rows of a sub-page take their style once, as they are made inside the
+// scroll area; built apart and moved into it, they would be styled again.
+void TestEffectPage::subPageRowsAreStyledOnce()
+{
+    const StyleChangeCounter counter;
+    Effect page;
+    for (QWidget *subPage : {static_cast<QWidget *>(page.findChild<mode_effect1 *>()),
+                             static_cast<QWidget *>(page.findChild<mode_effect2 *>())}) {
+        for (const char *name : {"horizontalSlider_1", "label_1", "horizontalSlider_6"}) {
+            QWidget *widget = subPage->findChild<QWidget *>(QLatin1String(name));
+            QVERIFY(widget);
+            QCOMPARE(counter.count(widget), 1);
+        }
     }
 }
 

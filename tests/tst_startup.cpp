@@ -10,31 +10,14 @@
 #include "equaliser/mainform.h"
 #include "widgets/dslider.h"
 #include "widgets/mylineedit.h"
+#include "support/stylechangecounter.h"
 #include "support/threadlog.h"
 #include "widgets/chartview.h"
 
-#include <QHash>
 #include <QLabel>
 #include <QTabWidget>
 #include <QtTest>
 
-namespace {
-
-// Counts the style changes that reach each widget.
-class StyleChangeCounter : public QObject
-{
-public:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() == QEvent::StyleChange)
-            ++counts[watched];
-        return false;
-    }
-
-    QHash<QObject *, int> counts;
-};
-
-} // namespace
 
 class TestStartup : public QObject
 {
@@ -70,10 +53,8 @@ void TestStartup::hiddenChartsWaitForTheirTab()
 void TestStartup::stripsAreStyledOnce()
 {
     mainFormCount = 0;   // the strips of this window take channels 0..4 again
-    StyleChangeCounter counter;
-    qApp->installEventFilter(&counter);
+    const StyleChangeCounter counter;
     MainWindow window;
-    qApp->removeEventFilter(&counter);
 
     for (int channel = 0; channel < 5; ++channel) {
         auto *strip = window.findChild<MainForm *>(QStringLiteral("widget_%1").arg(channel));
@@ -91,11 +72,11 @@ void TestStartup::stripsAreStyledOnce()
         };
         for (QWidget *widget : widgets) {
             QVERIFY(widget);
-            QVERIFY2(counter.counts.value(widget) == 1,
+            QVERIFY2(counter.count(widget) == 1,
                      qPrintable(QStringLiteral("channel %1, %2: %3 style changes")
                                     .arg(channel)
                                     .arg(widget->objectName())
-                                    .arg(counter.counts.value(widget))));
+                                    .arg(counter.count(widget))));
         }
     }
 }
