@@ -11,10 +11,12 @@
 #include "data/protocol.h"
 #include "data/storeimage.h"
 #include "data/systemblock.h"
+#include "widgets/earlyparent.h"
 
 #include <QDebug>
 #include <QLabel>
 #include <QPushButton>
+#include <QStackedWidget>
 #include <QTimer>
 
 using namespace Protocol;
@@ -41,9 +43,16 @@ int replyByte(const QByteArray &reply, int offset)
 
 MainView::MainView(QWidget *parent)
     : QWidget(parent),
-      ui(new Ui::MainView)
+      ui(new Ui::MainView())
 {
-    ui->setupUi(this);
+    {
+        // Each tab page joins the tab widget's page stack before its strip is built.
+        EarlyParent tabPages(QStringLiteral("tab_"), [this]() -> QWidget * {
+            return ui->tabWidget ? ui->tabWidget->findChild<QStackedWidget *>(QString(), Qt::FindDirectChildrenOnly)
+                                 : nullptr;
+        });
+        ui->setupUi(this);
+    }
     currentChannel = ui->tabWidget->currentIndex();
 
     CommunicationThread *link = CommunicationThread::getInstance();

@@ -13,6 +13,7 @@
 
 #include <QCoreApplication>
 #include <QDebug>
+#include <QEvent>
 #include <QSignalMapper>
 
 #include <algorithm>
@@ -149,6 +150,7 @@ Form1::Form1(int channel, QWidget *parent)
     connect(this, SIGNAL(CommunicationWrite(QByteArray,QByteArray)),
             CommunicationThread::getInstance(), SLOT(Write(QByteArray,QByteArray)));
     applyBandCount();
+    holdHiddenPolish();
     noSend = false;
 }
 
@@ -210,6 +212,40 @@ void Form1::applyBandCount()
         edit->setEnabled(false);
         edit->setStyleSheet(editDarkStyle);
     }
+}
+
+// Most of a table is hidden for good: the columns beyond the channel's band
+// count, some 120 widgets, each with a style sheet of its own. Styling one
+// costs as much as styling a shown one, so these are styled only if they are
+// ever shown. Qt polishes every child of a widget it polishes; a hidden band
+// widget lets that pass as done and is polished when it is shown.
+void Form1::holdHiddenPolish()
+{
+    for (int band = 0; band < tableBands; ++band) {
+        for (QWidget *widget : {static_cast<QWidget *>(bandWidgets.bandLabel(band, ui)), rowWidget(FreqRow, band),
+                                rowWidget(QValueRow, band), rowWidget(GainRow, band), rowWidget(SliderRow, band)}) {
+            if (widget->isHidden())
+                widget->installEventFilter(this);
+        }
+    }
+}
+
+bool Form1::eventFilter(QObject *watched, QEvent *event)
+{
+    // Only the band widgets of holdHiddenPolish are watched.
+    auto *widget = static_cast<QWidget *>(watched);
+    if (event->type() == QEvent::Polish && widget->isHidden()) {
+        polishHeld.insert(widget);
+        return true;
+    }
+    if (event->type() == QEvent::ShowToParent) {
+        widget->removeEventFilter(this);
+        if (polishHeld.remove(widget)) {
+            QEvent polish(QEvent::Polish);
+            QCoreApplication::sendEvent(widget, &polish);
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void Form1::setEditMode(int mode)

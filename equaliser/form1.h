@@ -6,6 +6,7 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QWidget>
 
@@ -79,11 +80,15 @@ public slots:
     void LineSlider_Gain_PressLeft_slot(int band);
     void LineSlider_Gain_PressRight_slot(int band);
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     enum Row { FreqRow, QValueRow, GainRow, SliderRow };
 
     void wire();
     void applyBandCount();
+    void holdHiddenPolish();
     void sendBand(int band);
     void stepFreq(int band, int direction);
     void stepQValue(int band, int direction);
@@ -116,6 +121,8 @@ private:
     int channel;
     bool noSend;
     EqChannelData unboundRecord{};
+    // Hidden band widgets whose polish waits until they are shown.
+    QSet<QWidget *> polishHeld;
 
 public:
     // Set by the channel strip while it copies a chart drag into the table.

@@ -5,8 +5,11 @@
 #include "data/commandpair.h"
 #include "widgets/hslider.h"
 
+#include <QAbstractScrollArea>
 #include <QLabel>
+#include <QScrollBar>
 #include <QSignalMapper>
+#include <QStyle>
 #include <QWidget>
 
 #include <array>
@@ -38,6 +41,16 @@ QSignalMapper *EchoSettingRows::attach(QWidget *page)
     QObject::connect(mapper, SIGNAL(mapped(int)), page, SLOT(Slider_slot(int)));
     QObject::connect(page, SIGNAL(CommunicationWrite(QByteArray,QByteArray)),
                      CommunicationThread::getInstance(), SLOT(Write(QByteArray,QByteArray)));
+    // The rows sit in a scroll area, which sizes its scroll bars as it is made
+    // and so styles them before the form gives the area its style sheet;
+    // setting that sheet does not style them again (the area shares the style
+    // of the page around it and is not polished yet). They take it now.
+    if (auto *area = page->findChild<QAbstractScrollArea *>()) {
+        for (QScrollBar *bar : {area->verticalScrollBar(), area->horizontalScrollBar()}) {
+            bar->style()->unpolish(bar);
+            bar->style()->polish(bar);
+        }
+    }
     return mapper;
 }
 

@@ -33,7 +33,8 @@ public:
 
     // Takes the built sub-page's horizontalSlider_n and label_n, n = 1..rows,
     // maps each slider's valueChanged(int) under its row index to the page's
-    // Slider_slot(int), and hands the page's CommunicationWrite to the link.
+    // Slider_slot(int), hands the page's CommunicationWrite to the link and
+    // gives the scroll bars of the page's scroll area the area's style sheet.
     // Returns the mapper, a child of the page.
     QSignalMapper *attach(QWidget *page);
 

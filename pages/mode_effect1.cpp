@@ -3,6 +3,7 @@
 #include "data/alldata.h"
 #include "data/commandpair.h"
 #include "ui_mode_effect1.h"
+#include "widgets/earlyparent.h"
 
 namespace {
 
@@ -17,12 +18,17 @@ const QVector<Rows::Text> rowTexts = {
 
 mode_effect1::mode_effect1(QWidget *parent)
     : QWidget(parent),
-      ui(new Ui::mode_effect1),
+      ui(new Ui::mode_effect1()),
       mapper(nullptr),
       rows(echoEchoParams, CmdEchoEchoParam, rowTexts),
       refreshing(false)
 {
-    ui->setupUi(this);
+    {
+        // The rows are built inside the scroll area's viewport, where they stay.
+        EarlyParent contents(QStringLiteral("scrollAreaWidgetContents"),
+                             [this]() -> QWidget * { return ui->scrollArea ? ui->scrollArea->viewport() : nullptr; });
+        ui->setupUi(this);
+    }
     mapper = rows.attach(this);
     refreshing = false;
 }

@@ -3,6 +3,7 @@
 #include "data/alldata.h"
 #include "data/commandpair.h"
 #include "ui_mode_effect2.h"
+#include "widgets/earlyparent.h"
 
 namespace {
 
@@ -18,12 +19,17 @@ const QVector<Rows::Text> rowTexts = {
 
 mode_effect2::mode_effect2(QWidget *parent)
     : QWidget(parent),
-      ui(new Ui::mode_effect2),
+      ui(new Ui::mode_effect2()),
       mapper(nullptr),
       rows(echoRevParams, CmdEchoRevParam, rowTexts),
       refreshing(false)
 {
-    ui->setupUi(this);
+    {
+        // The rows are built inside the scroll area's viewport, where they stay.
+        EarlyParent contents(QStringLiteral("scrollAreaWidgetContents"),
+                             [this]() -> QWidget * { return ui->scrollArea ? ui->scrollArea->viewport() : nullptr; });
+        ui->setupUi(this);
+    }
     mapper = rows.attach(this);
     refreshing = false;
 }

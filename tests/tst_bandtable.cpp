@@ -186,6 +186,7 @@ private slots:
     void highlightFollowsFocus();
     void styleSheetsAreExact();
     void editMode();
+    void hiddenColumnsAreStyledWhenShown();
     void retranslate();
     void retranslateAsksTheRunTimeContext();
 };
@@ -623,6 +624,28 @@ void TestBandTable::editMode()
     QVERIFY(t.edit(QValue, 2)->isEnabled());
     QCOMPARE(t.edit(Freq, 0)->styleSheet(), normal);
     QCOMPARE(t.edit(Freq, 5)->styleSheet(), dark);
+}
+
+// The columns beyond the band count are hidden for good and are not styled
+// while hidden; one shown after all looks like the columns in use.
+void TestBandTable::hiddenColumnsAreStyledWhenShown()
+{
+    TableFixture t(0);
+    QWidget *used = t.widget(QValue, 0);
+    QVERIFY(used->testAttribute(Qt::WA_WState_Polished));
+    for (QWidget *hidden : {t.widget(QValue, 7), t.widget(Gain, 20), t.widget(Slider, 30), t.widget(Freq, 10),
+                            static_cast<QWidget *>(bandWidgets.bandLabel(12, t.table->form()))}) {
+        QVERIFY(hidden->isHidden());
+        QVERIFY(!hidden->testAttribute(Qt::WA_WState_Polished));
+    }
+
+    QWidget *late = t.widget(QValue, 7);
+    late->show();
+    QVERIFY(late->testAttribute(Qt::WA_WState_Polished));
+    for (QPalette::ColorRole role : {QPalette::Base, QPalette::Text})
+        QCOMPARE(late->palette().color(role), used->palette().color(role));
+    QCOMPARE(late->palette().color(QPalette::Base), QColor(235, 235, 235));
+    QCOMPARE(late->palette().color(QPalette::Text), QColor(50, 50, 50));
 }
 
 void TestBandTable::retranslate()

@@ -9,11 +9,14 @@
 #include "pages/mode_effect1.h"
 #include "pages/mode_effect2.h"
 #include "support/pagedriver.h"
+#include "support/stylechangecounter.h"
 #include "support/threadlog.h"
 #include "widgets/hslider.h"
 #include "widgets/mylineedit.h"
 
+#include <QAbstractScrollArea>
 #include <QLabel>
+#include <QScrollBar>
 
 #include <QStackedLayout>
 #include <QTranslator>
@@ -81,6 +84,8 @@ private slots:
     void refreshShowsStore_data();
     void refreshShowsStore();
     void retranslate();
+    void subPageScrollBarsTakeTheAreaSheet();
+    void subPageRowsAreStyledOnce();
 };
 
 void TestEffectPage::edits_data()
@@ -395,6 +400,35 @@ void TestEffectPage::retranslate()
                                "mode_effect1/label_111=Echo-A Rep", "mode_effect2/label_114=REV Vol"};
     for (const QString &expected : texts)
         QCOMPARE(fixture.driver->text(expected.section('=', 0, 0)), expected.section('=', 1));
+}
+
+// Each sub-page's scroll area gives its vertical scroll bar a 13 pixel width.
+// The area styles its bars as it is made, before the form gives it that sheet.
+void TestEffectPage::subPageScrollBarsTakeTheAreaSheet()
+{
+    EffectFixture f;
+    for (QWidget *subPage : {static_cast<QWidget *>(f.page->findChild<mode_effect1 *>()),
+                             static_cast<QWidget *>(f.page->findChild<mode_effect2 *>())}) {
+        auto *area = subPage->findChild<QAbstractScrollArea *>();
+        QVERIFY(area);
+        QCOMPARE(area->verticalScrollBar()->sizeHint().width(), 13);
+    }
+}
+
+// The rows of a sub-page take their style once, as they are made inside the
+// scroll area; built apart and moved into it, they would be styled again.
+void TestEffectPage::subPageRowsAreStyledOnce()
+{
+    const StyleChangeCounter counter;
+    Effect page;
+    for (QWidget *subPage : {static_cast<QWidget *>(page.findChild<mode_effect1 *>()),
+                             static_cast<QWidget *>(page.findChild<mode_effect2 *>())}) {
+        for (const char *name : {"horizontalSlider_1", "label_1", "horizontalSlider_6"}) {
+            QWidget *widget = subPage->findChild<QWidget *>(QLatin1String(name));
+            QVERIFY(widget);
+            QCOMPARE(counter.count(widget), 1);
+        }
+    }
 }
 
 QTEST_MAIN(TestEffectPage)
