@@ -110,6 +110,8 @@ private slots:
     void fillMatchesOneCall_data();
     void fillMatchesOneCall();
     void clippingIsLeftOff();
+    void clippedOrScaledPainterDrawsWhole_data();
+    void clippedOrScaledPainterDrawsWhole();
 };
 
 void TestColumnSlices::strokeMatchesOneCall_data()
@@ -195,6 +197,43 @@ void TestColumnSlices::clippingIsLeftOff()
     painter.setBrush(Qt::red);
     fillInColumnSlices(&painter, areaOutline(curve(2, 0), false));
     QVERIFY(!painter.hasClipping());
+}
+
+void TestColumnSlices::clippedOrScaledPainterDrawsWhole_data()
+{
+    QTest::addColumn<bool>("scaled");
+    QTest::newRow("clipped") << false;
+    QTest::newRow("scaled") << true;
+}
+
+void TestColumnSlices::clippedOrScaledPainterDrawsWhole()
+{
+    QFETCH(bool, scaled);
+    const QVector<QPointF> points = curve(3, 0);
+    const QVector<QPointF> outline = areaOutline(curve(4, 0), false);
+    const auto prepare = [&](QPainter *painter) {
+        painter->setPen(QPen(QBrush(Qt::green), 2, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
+        painter->setBrush(QColor(255, 0, 0, 120));
+        if (scaled)
+            painter->scale(0.7, 1.3);
+        else
+            painter->setClipRect(QRect(100, 30, 300, 120));
+    };
+    const QPixmap background = noisyBackground();
+    const QImage whole = drawn(background, [&](QPainter *painter) {
+        prepare(painter);
+        painter->drawPolyline(points.constData(), points.size());
+        painter->setPen(Qt::NoPen);
+        painter->drawPolygon(outline.constData(), outline.size(), Qt::OddEvenFill);
+    });
+    const QImage sliced = drawn(background, [&](QPainter *painter) {
+        prepare(painter);
+        strokeInColumnSlices(painter, points);
+        painter->setPen(Qt::NoPen);
+        fillInColumnSlices(painter, outline);
+        QCOMPARE(painter->hasClipping(), !scaled);
+    });
+    QVERIFY(sliced == whole);
 }
 
 QTEST_MAIN(TestColumnSlices)

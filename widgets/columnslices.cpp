@@ -27,6 +27,12 @@ bool xNeverDecreases(const QPointF *points, int count)
     return true;
 }
 
+// Slices are cut in device pixels, and each one sets its own clip.
+bool plainPainter(const QPainter *painter)
+{
+    return !painter->hasClipping() && painter->deviceTransform().isIdentity();
+}
+
 QRect columns(const QPainter *painter, int left, int right)
 {
     return QRect(left, 0, right - left, painter->device()->height());
@@ -41,7 +47,8 @@ void strokeInColumnSlices(QPainter *painter, const QVector<QPointF> &points)
     // Only a solid, widened pen whose joins stay near their vertex: a thin pen
     // goes to another rasteriser, a dash pattern starts over with each part,
     // and a miter can reach far.
-    const bool sliceable = count > 2 && pen.style() == Qt::SolidLine && !pen.isCosmetic() && pen.widthF() > 1
+    const bool sliceable = count > 2 && plainPainter(painter) && pen.style() == Qt::SolidLine
+        && !pen.isCosmetic() && pen.widthF() > 1
         && (pen.joinStyle() == Qt::BevelJoin || pen.joinStyle() == Qt::RoundJoin)
         && points.constLast().x() - points.constFirst().x() > 2 * sliceColumns
         && xNeverDecreases(points.constData(), count);
@@ -82,8 +89,8 @@ void fillInColumnSlices(QPainter *painter, const QVector<QPointF> &outline)
     const int lastInner = count - 2;
     const QPointF &start = outline.constFirst();
     const QPointF &end = outline.constLast();
-    const bool sliceable = count >= 4 && painter->pen().style() == Qt::NoPen && start.y() == end.y()
-        && xNeverDecreases(outline.constData() + 1, count - 2)
+    const bool sliceable = count >= 4 && plainPainter(painter) && painter->pen().style() == Qt::NoPen
+        && start.y() == end.y() && xNeverDecreases(outline.constData() + 1, count - 2)
         && outline[lastInner].x() - outline[1].x() > 2 * sliceColumns;
     if (!sliceable) {
         painter->drawPolygon(outline.constData(), count, Qt::OddEvenFill);

@@ -23,8 +23,8 @@ class QPainter;
 // they climb within the row, which depends on where their chain starts and ends,
 // not on the path it takes. Edges wholly to the right add nothing.
 //
-// Both expect a painter without transformation or clipping; they leave it
-// without clipping.
+// A painter with a transformation or a clip draws the whole curve in one call;
+// otherwise it is left without clipping.
 
 // drawPolyline with the painter's pen, for a polyline whose x never decreases.
 void strokeInColumnSlices(QPainter *painter, const QVector<QPointF> &points);
