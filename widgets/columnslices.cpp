@@ -12,7 +12,7 @@ namespace {
 // Wide enough that the cost of a call, and the parts of the curve beyond its
 // columns that each slice draws again, stay small; narrow enough that a flat
 // run adds few cells to a row and a slice's cells mostly fit the pool.
-constexpr int sliceColumns = 64;
+constexpr int sliceColumns = 96;
 
 // How far beyond its own columns a vertex of a filled outline can put a cell:
 // its coordinates are rounded to 1/64 pixel first.
