@@ -1,13 +1,13 @@
 #include "widgets/chartview.h"
 
 #include "data/codec.h"
+#include "widgets/columnslices.h"
 #include "widgets/eqresponse.h"
 
 #include <QFont>
 #include <QLine>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPainterPath>
 #include <QPair>
 #include <QPen>
 #include <QRadialGradient>
@@ -533,11 +533,13 @@ void Chartview::drawTotalCurve(QPainter *painter)
 void Chartview::drawCurveSegment(QPainter *painter)
 {
     simplifyPolyline(curveSegment, strokedSegment);
-    painter->drawPolyline(strokedSegment.constData(), strokedSegment.size());
+    strokeInColumnSlices(painter, strokedSegment);
     curveSegment.clear();
 }
 
-// The area between the band's curve and the 0 dB line, clipped to the plot.
+// The area between the band's curve and the 0 dB line, clipped to the plot,
+// closed along the 0 dB line. Its outline keeps the points a painter path
+// would: a point on top of the one before adds nothing.
 void Chartview::drawBandCurve(QPainter *painter)
 {
     const double top = plotY;
@@ -545,17 +547,21 @@ void Chartview::drawBandCurve(QPainter *painter)
     const auto clipped = [&](const QPointF &point) {
         return QPointF(point.x(), std::min(std::max(point.y(), top), bottom));
     };
-    QPainterPath &path = bandArea;
+    QVector<QPointF> &outline = bandOutline;
+    const auto lineTo = [&](const QPointF &point) {
+        if (!(point == outline.constLast()))
+            outline.append(point);
+    };
     bool taken = false;
     QPointF last;
     for (const QPointF &point : qAsConst(bandCurve)) {
         if (!taken || last.x() <= plotX) {
-            path.clear();
+            outline.clear();
             if (point.y() == zeroDbY) {
-                path.moveTo(point);
+                outline.append(point);
             } else {
-                path.moveTo(plotX, zeroDbY);
-                path.lineTo(clipped(point));
+                outline.append(QPointF(plotX, zeroDbY));
+                lineTo(clipped(point));
             }
             taken = true;
             last = point;
@@ -563,40 +569,16 @@ void Chartview::drawBandCurve(QPainter *painter)
         }
         if (point.x() <= last.x())
             continue;
-        path.lineTo(clipped(point));
+        lineTo(clipped(point));
         last = point;
     }
     if (!taken)
         return;
     if (last.y() != zeroDbY)
-        path.lineTo(plotRightEdge, zeroDbY);
-    painter->fillPath(outlineFromFarthest(path), bandAreaBrush());
-}
-
-// The same closed outline, started at its point farthest from the 0 dB line.
-// The rasteriser adds up each edge on its own, so the pixels do not change;
-// but it files the cells of a long run along one pixel row one after another,
-// which costs it more the longer the run is, and starting at the peak cuts the
-// runs beside the peak in two.
-const QPainterPath &Chartview::outlineFromFarthest(const QPainterPath &path)
-{
-    const int count = path.elementCount();
-    int start = 0;
-    double farthest = -1;
-    for (int i = 0; i < count; ++i) {
-        const double distance = std::abs(path.elementAt(i).y - zeroDbY);
-        if (distance > farthest) {
-            farthest = distance;
-            start = i;
-        }
-    }
-    if (start == 0)
-        return path;
-    rotatedArea.clear();
-    rotatedArea.moveTo(path.elementAt(start));
-    for (int i = 1; i <= count; ++i)
-        rotatedArea.lineTo(path.elementAt((start + i) % count));
-    return rotatedArea;
+        lineTo(QPointF(plotRightEdge, zeroDbY));
+    painter->setPen(Qt::NoPen);
+    painter->setBrush(bandAreaBrush());
+    fillInColumnSlices(painter, outline);
 }
 
 void Chartview::drawBandHandle(QPainter *painter, int band, bool selected, int ringWidth)

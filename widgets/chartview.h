@@ -9,7 +9,6 @@
 #include <QFont>
 #include <QHash>
 #include <QList>
-#include <QPainterPath>
 #include <QPixmap>
 #include <QPointF>
 #include <QRectF>
@@ -152,7 +151,6 @@ private:
     void buildTotalCurve();
     void drawTotalCurve(QPainter *painter);
     void drawBandCurve(QPainter *painter);
-    const QPainterPath &outlineFromFarthest(const QPainterPath &path);
     void drawInfoText(QPainter *painter);
     void drawBypassText(QPainter *painter);
     void drawBandHandle(QPainter *painter, int band, bool selected, int ringWidth);
@@ -205,8 +203,7 @@ private:
     EqResponse response;
     QVector<QPointF> totalCurve;
     QVector<QPointF> bandCurve;
-    QPainterPath bandArea;          // kept so that their memory is reused
-    QPainterPath rotatedArea;
+    QVector<QPointF> bandOutline;   // kept so that its memory is reused
     QVector<QPointF> curveSegment;
     QVector<QPointF> strokedSegment;
     QVector<float> totalSampleX;   // x of each sampling frequency in the current layout
