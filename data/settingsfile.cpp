@@ -1,8 +1,12 @@
 #include "data/settingsfile.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
+#include <QSaveFile>
 #include <QSettings>
+#include <QTemporaryFile>
 
 namespace {
 const QString configGroup = QStringLiteral("config/");
@@ -56,7 +60,43 @@ bool writeConfig(const QString &file, const QString &key, const QString &value)
 {
     if (file.isEmpty() || key.isEmpty() || !isPlainText(value) || mayHoldEncodedObjects(file))
         return false;
-    QSettings settings(file, QSettings::IniFormat);
-    settings.setValue(configGroup + key, value);
-    return true;
+
+    // The toolkit rewrites the whole file, and may write a value of someone
+    // else's in an encoded form that readConfig then refuses (text holding a
+    // NUL becomes "@String(...)"), so that the language would be lost. The new
+    // file is made beside the old one and put in its place only once it reads
+    // back as written.
+    const QFileInfo target(file);
+    if (!QDir().mkpath(target.absolutePath()))
+        return false;
+    QByteArray before;
+    if (target.exists()) {
+        QFile current(file);
+        if (!current.open(QIODevice::ReadOnly))
+            return false;
+        before = current.readAll();
+    }
+    QTemporaryFile draft(target.absoluteFilePath() + QStringLiteral(".XXXXXX"));
+    if (!draft.open() || draft.write(before) != before.size() || !draft.flush())
+        return false;
+    draft.close();
+    {
+        QSettings settings(draft.fileName(), QSettings::IniFormat);
+        settings.setValue(configGroup + key, value);
+        settings.sync();
+        if (settings.status() != QSettings::NoError)
+            return false;
+    }
+    QString readBack;
+    if (!readConfig(draft.fileName(), key, &readBack) || readBack != value)
+        return false;
+
+    // Read by name: the toolkit replaced the draft's file, and the temporary
+    // file object still holds the one it made.
+    QFile written(draft.fileName());
+    if (!written.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray after = written.readAll();
+    QSaveFile out(file);
+    return out.open(QIODevice::WriteOnly) && out.write(after) == after.size() && out.commit();
 }

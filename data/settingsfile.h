@@ -19,7 +19,8 @@ bool readConfig(const QString &file, const QString &key, QString *value);
 
 // Stores value under config/key. False, and the file left as it is, for an
 // empty file name or key, a value that is not printable ASCII or holds "@" or
-// a backslash, or a file that readConfig would not read.
+// a backslash, a file that readConfig would not read, or a file that would
+// not read back the value once the toolkit has rewritten it.
 bool writeConfig(const QString &file, const QString &key, const QString &value);
 
 #endif // SETTINGSFILE_H

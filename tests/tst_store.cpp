@@ -659,6 +659,10 @@ void TestStore::settingsFileWithEncodedObjects_data()
         << QByteArray("[config]\nlanguage=1\n[x]\nv=@Variant(\\0\\0\\0G\\xff\\xff\\xff\\xf0)\n") << "" << false;
     QTest::newRow("encoded object after a NUL byte")
         << QByteArray("[config]\nlanguage=1\nn=\0\nv=@Variant(\\0\\0\\0G\\xff\\xff\\xff\\xf0)\n", 60) << "" << false;
+    // Readable, but rewritten by the toolkit as "@String(...)", which would
+    // then not be read: the write is refused and the file stays as it was.
+    QTest::newRow("NUL in another value") << QByteArray("[config]\nlanguage=1\n[x]\nv=a\0b\n", 30) << "1" << false;
+    QTest::newRow("escaped NUL in another value") << QByteArray("[config]\nlanguage=1\n[x]\nv=a\\0b\n") << "1" << false;
     QTest::newRow("@ as a hex escape") << QByteArray("[config]\nlanguage=1\nv=\\x0040Variant(x)\n") << "" << false;
     QTest::newRow("@ as an octal escape") << QByteArray("[config]\nlanguage=\\100Variant(x)\n") << "" << false;
 }
@@ -680,7 +684,7 @@ void TestStore::settingsFileWithEncodedObjects()
     QCOMPARE(value, language);
     QCOMPARE(writeConfig(path, languageKey, "0"), writable);
     QVERIFY(readConfig(path, languageKey, &value));
-    QCOMPARE(value, writable ? QString("0") : QString());
+    QCOMPARE(value, writable ? QString("0") : language);
     if (!writable) {
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.readAll(), text);
