@@ -143,7 +143,7 @@ void resetBandFreqs(int channel)
     if (channel == -1)
         channel = currentChannel;
     // Anything but a channel 0..4 would reach past the records; such a reset does nothing.
-    if (channel < 0 || channel >= Protocol::channelCount)
+    if (!Protocol::isChannel(channel))
         return;
     EqChannelData &record = channelRecords[channel];
     std::copy(resetLowerBands[channel], resetLowerBands[channel] + 7, record.freq);

@@ -1,6 +1,7 @@
 #include "data/charthelpers.h"
 
 #include "data/alldata.h"
+#include "data/protocol.h"
 #include "widgets/chartview.h"
 
 #include <algorithm>
@@ -9,7 +10,7 @@ namespace {
 
 Chartview *chartOf(int channel)
 {
-    return channel >= 0 && channel < 5 ? charts[channel] : nullptr;
+    return Protocol::isChannel(channel) ? charts[channel] : nullptr;
 }
 
 // The band becomes the selection of every chart; reselecting it would only
@@ -47,7 +48,7 @@ void setChartBandGain(int band, float db, int channel, bool apply)
 
 void pushChannelToChart(int channel)
 {
-    if (channel < 0 || channel >= 5)
+    if (!Protocol::isChannel(channel))
         return;
     EqChannelData &record = channelRecords[channel];
 

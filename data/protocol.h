@@ -68,6 +68,7 @@ constexpr std::array<int, channelCount> eqResetParams = {0x04, 0x05, 0x18, 0x05,
 constexpr std::array<int, channelCount> eqBypassParams = {0x05, 0x06, 0x19, 0x06, 0x08};
 constexpr int eqBandParam = 0x01;
 
+inline bool isChannel(int channel) { return channel >= 0 && channel < channelCount; }
 inline int channelGroup(int channel) { return channelGroups[channel]; }
 
 // makeFrame layout types.

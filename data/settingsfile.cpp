@@ -1,10 +1,11 @@
 #include "data/settingsfile.h"
 
+#include "data/storeimage.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QSettings>
 #include <QTemporaryFile>
 
@@ -96,7 +97,5 @@ bool writeConfig(const QString &file, const QString &key, const QString &value)
     QFile written(draft.fileName());
     if (!written.open(QIODevice::ReadOnly))
         return false;
-    const QByteArray after = written.readAll();
-    QSaveFile out(file);
-    return out.open(QIODevice::WriteOnly) && out.write(after) == after.size() && out.commit();
+    return writeDataFile(file, written.readAll(), nullptr);
 }

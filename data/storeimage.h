@@ -43,8 +43,9 @@ void parseReplyImage(const QByteArray &reply, int base, int first, int end);
 // owns the object; check isOpen().
 QFileDevice *openDataFile(const QString &fileName, bool removeFirst);
 
-// Saves an image; the old file is kept when anything fails. On failure returns
-// false with a reason in *error.
+// Saves an image (or any bytes: the settings file goes through here too) in
+// place of the file; the old file is kept when anything fails. On failure
+// returns false with a reason in *error.
 bool writeDataFile(const QString &fileName, const QByteArray &image, QString *error);
 
 // Loads an image; refuses anything that is not a regular file of exactly 213

@@ -63,12 +63,10 @@ QString sliderSheet(const char *handleImage)
 // out of range must not reach a plain conversion to int.
 int sliderValueForGain(float gain) { return cutToInt((static_cast<double>(gain) + 12.0) * 10.0 * 0.5); }
 
-bool isChannel(int channel) { return channel >= 0 && channel < Protocol::channelCount; }
-
 // The record's band count, held to the table's columns.
 int bandCountOf(int channel)
 {
-    return isChannel(channel) ? std::clamp(channelRecords[channel].bandCount, 0, tableBands) : 0;
+    return Protocol::isChannel(channel) ? std::clamp(channelRecords[channel].bandCount, 0, tableBands) : 0;
 }
 
 // One of the MapConnector methods that bind a widget's signal to a mapper.
@@ -290,7 +288,7 @@ void Form1::refresh()
 
 void Form1::sendBand(int band)
 {
-    if (noSend || !isChannel(channel))
+    if (noSend || !Protocol::isChannel(channel))
         return;
     const CommandPair pair = CommandPair::eqBand(channel, band, record());
     emit CommunicationWrite(pair.flag, pair.frame);
@@ -500,6 +498,6 @@ void Form1::IsChart_LeaveFocus_slot(int band)
     setBandLook(band, false);
 }
 
-EqChannelData &Form1::record() { return isChannel(channel) ? channelRecords[channel] : unboundRecord; }
+EqChannelData &Form1::record() { return Protocol::isChannel(channel) ? channelRecords[channel] : unboundRecord; }
 
-Chartview *Form1::chart() const { return isChannel(channel) ? charts[channel] : nullptr; }
+Chartview *Form1::chart() const { return Protocol::isChannel(channel) ? charts[channel] : nullptr; }

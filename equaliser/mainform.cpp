@@ -41,8 +41,6 @@ constexpr int subFilterDragMaxHz = 400;
 constexpr int subHighPassStartHz = 30;
 constexpr int subLowPassStartHz = 400;
 
-bool validChannel(int channel) { return channel >= 0 && channel < Protocol::channelCount; }
-
 QString hertzText(int index) { return QString::number(indexToFreq(index)) + QStringLiteral("Hz"); }
 
 // Band gain slider: value v stands for v x 0.2 - 12 dB.
@@ -70,7 +68,7 @@ MainForm::MainForm(QWidget *parent)
 
     createPage();
     // Only five channels exist; a further strip stays an empty frame.
-    if (validChannel(channel)) {
+    if (Protocol::isChannel(channel)) {
         form1 = new Form1(channel, ui->widget_form1);
         tableLayout->addWidget(form1);
         charts[channel] = ui->widget_chart;
@@ -224,7 +222,7 @@ void MainForm::chartMarkerMoved(int selection, int hz)
 
 void MainForm::on_pushButton_clicked()
 {
-    if (!validChannel(currentChannel))
+    if (!Protocol::isChannel(currentChannel))
         return;
     send({Protocol::channelGroup(currentChannel), Protocol::eqResetParams[currentChannel]}, 0);
     resetBandFreqs(currentChannel);
@@ -233,7 +231,7 @@ void MainForm::on_pushButton_clicked()
 
 void MainForm::on_pushButton_2_clicked()
 {
-    if (!validChannel(currentChannel))
+    if (!Protocol::isChannel(currentChannel))
         return;
     int &bypass = channelRecords[currentChannel].bypass;
     if (bypass == Protocol::switchOn) {
