@@ -62,6 +62,7 @@ constexpr int roadWaitMs = 60000;
 
 const QString connectedTitle = QStringLiteral("连接完成！");
 const QString noResponseTitle = QStringLiteral("设备没反应了！");
+const QString restoredTitle = QStringLiteral("恢复成功！");
 const QString portLostText = QStringLiteral("USB接口已断开！");
 
 // The link's own trace is one line per poll; the soak keeps count of the
@@ -402,11 +403,15 @@ void SoakTest::editSystemSettings(SystemControl *dialog)
         bool made = false;
         if (kind == 0) {
             // Factory reset, confirmed in its prompt; the panel then reads the
-            // processor's state again.
+            // processor's state again and says so. The line is quiet for the
+            // reset's 800 ms before the panel asks, so the user waits for the
+            // prompt, not for a quiet line.
             if (!waitIdle(*processor))
                 break;
+            const int restored = promptsTitled(restoredTitle);
             QTest::mouseClick(dialog->findChild<QPushButton *>(QStringLiteral("pushButton_reset")), Qt::LeftButton);
-            made = waitIdle(*processor);
+            made = QTest::qWaitFor([&] { return promptsTitled(restoredTitle) > restored; }, roadWaitMs)
+                && waitIdle(*processor);
         } else if (kind < 30) {
             const char *name = random.bounded(2) ? "widget_mute" : "widget_lock";
             QTest::mouseClick(dialog->findChild<SwitchButton *>(QLatin1String(name)), Qt::LeftButton);
