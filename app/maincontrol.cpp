@@ -12,6 +12,7 @@
 #include "data/mapconnector.h"
 #include "data/protocol.h"
 #include "data/storeimage.h"
+#include "widgets/runtimetext.h"
 #include "widgets/screenfont.h"
 #include "widgets/valuebox.h"
 
@@ -52,19 +53,6 @@ const char *const modeTexts[modeCount] = {
     QT_TRANSLATE_NOOP("QLabel", "专业"), QT_TRANSLATE_NOOP("QLabel", "魔音"),
     QT_TRANSLATE_NOOP("QLabel", "小"), QT_TRANSLATE_NOOP("QLabel", "会议"),
 };
-
-QString runtimeText(const char *source)
-{
-    return QCoreApplication::translate("QLabel", source);
-}
-
-QFont yaheiFont(int points)
-{
-    QFont font(QStringLiteral("Microsoft YaHei"));
-    font.setWeight(QFont::Normal);
-    font.setPixelSize(screenFontPixelSize(points));
-    return font;
-}
 
 bool linkOpen()
 {

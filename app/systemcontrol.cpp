@@ -8,10 +8,10 @@
 #include "data/codec.h"
 #include "data/mapconnector.h"
 #include "data/protocol.h"
+#include "widgets/runtimetext.h"
 #include "widgets/screenfont.h"
 #include "widgets/valuebox.h"
 
-#include <QCoreApplication>
 #include <QIntValidator>
 #include <QSignalMapper>
 
@@ -38,11 +38,6 @@ const VolumeRow volumeRows[rowCount] = {
     {&effectPowerOnVolume, CmdEffectPowerOnVolume, QT_TRANSLATE_NOOP("QLabel", "效果开机音量：")},
 };
 
-QString runtimeText(const char *source)
-{
-    return QCoreApplication::translate("QLabel", source);
-}
-
 bool isMaximumRow(int row)
 {
     return row < powerOnOffset;
@@ -51,14 +46,6 @@ bool isMaximumRow(int row)
 int partnerRow(int row)
 {
     return isMaximumRow(row) ? row + powerOnOffset : row - powerOnOffset;
-}
-
-QFont yaheiFont(int points, int weight)
-{
-    QFont font(QStringLiteral("Microsoft YaHei"));
-    font.setWeight(weight);
-    font.setPixelSize(screenFontPixelSize(points));
-    return font;
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "equaliser/bandtext.h"
 
+#include "data/codec.h"
+
 #include <cmath>
 
 QString bandFreqText(float hz) { return QString::number(hz, 'g', 6) + QStringLiteral("Hz"); }
@@ -9,6 +11,8 @@ QString bandQText(float q) { return QString::number(q, 'g', 6); }
 QString bandQStepText(float q) { return QString::number(q, 'f', 1); }
 
 QString bandGainText(float db) { return QString::number(db, 'f', 1) + QStringLiteral("dB"); }
+
+int bandSliderValue(float db) { return cutToInt((static_cast<double>(db) + 12.0) * 10.0 * 0.5); }
 
 float readBandNumber(const QString &text)
 {

@@ -59,10 +59,6 @@ QString sliderSheet(const char *handleImage)
         .arg(QLatin1String(handleImage));
 }
 
-// Slider value v stands for v x 0.2 - 12 dB. A gain that is no number or far
-// out of range must not reach a plain conversion to int.
-int sliderValueForGain(float gain) { return cutToInt((static_cast<double>(gain) + 12.0) * 10.0 * 0.5); }
-
 // The record's band count, held to the table's columns.
 int bandCountOf(int channel)
 {
@@ -298,7 +294,7 @@ void Form1::sendBand(int band)
 void Form1::moveSlider(int band, float gain)
 {
     settingSlider = true;
-    bandWidgets.bandGainSlider(band, ui)->setValue(sliderValueForGain(gain));
+    bandWidgets.bandGainSlider(band, ui)->setValue(bandSliderValue(gain));
     settingSlider = false;
 }
 

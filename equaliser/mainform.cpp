@@ -5,7 +5,6 @@
 #include "data/alldata.h"
 #include "data/bandwidgets.h"
 #include "data/charthelpers.h"
-#include "data/codec.h"
 #include "data/protocol.h"
 #include "equaliser/bandtext.h"
 #include "equaliser/form1.h"
@@ -40,11 +39,6 @@ constexpr int subFilterDragMaxHz = 400;
 // Where the subwoofer markers stand until its page puts the stored values there.
 constexpr int subHighPassStartHz = 30;
 constexpr int subLowPassStartHz = 400;
-
-QString hertzText(int index) { return QString::number(indexToFreq(index)) + QStringLiteral("Hz"); }
-
-// Band gain slider: value v stands for v x 0.2 - 12 dB.
-int gainSliderValue(float gain) { return cutToInt((double(gain) + 12.0) * 10.0 * 0.5); }
 
 } // namespace
 
@@ -189,35 +183,21 @@ void MainForm::chartBandEdited(int band, const GEQ_Param &param)
     bandWidgets.bandFreqEdit(band, table)->setText(bandFreqText(record.freq[band]));
     bandWidgets.bandQValueEdit(band, table)->setText(bandQText(record.q[band]));
     bandWidgets.bandGainEdit(band, table)->setText(bandGainText(record.gain[band]));
-    bandWidgets.bandGainSlider(band, table)->setValue(gainSliderValue(record.gain[band]));
+    bandWidgets.bandGainSlider(band, table)->setValue(bandSliderValue(record.gain[band]));
     form1->chartUpdating = false;
 
     const CommandPair pair = CommandPair::eqBand(channel, band, record);
     emit CommunicationWrite(pair.flag, pair.frame);
 }
 
-// The page's slider follows the marker under the page's guard, so that the
-// strip's command is the only one that goes out.
+// A filter marker belongs to the page's filter: the page stores, shows and
+// sends it, as for its own slider.
 void MainForm::chartMarkerMoved(int selection, int hz)
 {
-    const int index = freqToIndex(hz);
-    if (channel == MicChannel && selection == highPassHandle && microphone) {
-        micHighPassIndex = index;
-        microphone->chartUpdating = true;
-        microphone->getSlider(1)->setValue(index);
-        microphone->chartUpdating = false;
-        microphone->getLineEdit(1)->setText(hertzText(index));
-        send(CmdMicHighPass, index);
-    } else if (channel == SubChannel && subwooferOut) {
-        const bool highPass = selection == highPassHandle;
-        const int side = highPass ? 0 : 1;
-        (highPass ? subHighPassIndex : subLowPassIndex) = index;
-        subwooferOut->chartUpdating = true;
-        subwooferOut->getSlider(side)->setValue(index);
-        subwooferOut->chartUpdating = false;
-        subwooferOut->getLineEdit(side)->setText(hertzText(index));
-        send(highPass ? CmdSubHighPass : CmdSubLowPass, index);
-    }
+    if (channel == MicChannel && selection == highPassHandle && microphone)
+        microphone->lowCutDragged(hz);
+    else if (channel == SubChannel && subwooferOut)
+        subwooferOut->filterDragged(selection == highPassHandle ? 0 : 1, hz);
 }
 
 void MainForm::on_pushButton_clicked()

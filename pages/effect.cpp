@@ -5,9 +5,11 @@
 #include "data/codec.h"
 #include "data/mapconnector.h"
 #include "data/commandpair.h"
+#include "pages/filtertext.h"
 #include "pages/mode_effect1.h"
 #include "pages/mode_effect2.h"
 #include "ui_effect.h"
+#include "widgets/runtimetext.h"
 #include "widgets/valuebox.h"
 
 #include <QIntValidator>
@@ -43,11 +45,9 @@ const QString lowPassSuffix = QStringLiteral("KHz");
 QString filterText(const FilterRow &row, int value)
 {
     if (row.highPass)
-        return QString::number(indexToFreq(value)) + "Hz";
+        return filterHertzText(value);
     return QString::number(value / 100.0 + lowPassLowestKhz, 'g', 6) + lowPassSuffix;
 }
-
-QString label(const char *text) { return QCoreApplication::translate("QLabel", text); }
 
 } // namespace
 
@@ -227,9 +227,9 @@ void Effect::refresh()
 
 void Effect::retranslate()
 {
-    ui->label_2->setText(label("混响低切："));
-    ui->label_3->setText(label("混响高切："));
-    ui->label_4->setText(label("回声低切："));
-    ui->label_5->setText(label("回声高切："));
-    ui->label->setText(label("效果模式："));
+    ui->label_2->setText(runtimeText("混响低切："));
+    ui->label_3->setText(runtimeText("混响高切："));
+    ui->label_4->setText(runtimeText("回声低切："));
+    ui->label_5->setText(runtimeText("回声高切："));
+    ui->label->setText(runtimeText("效果模式："));
 }

@@ -6,6 +6,7 @@
 #include "data/codec.h"
 #include "data/mapconnector.h"
 #include "data/commandpair.h"
+#include "pages/filtertext.h"
 #include "widgets/chartview.h"
 #include "widgets/valuebox.h"
 
@@ -19,7 +20,6 @@ constexpr int hCurveMax = 3;
 constexpr int lowCutMinHz = 20;
 constexpr int lowCutMaxHz = 200;
 
-QString hertzText(int index) { return QString::number(indexToFreq(index)) + QStringLiteral("Hz"); }
 QString decibelText(int value) { return QString::number(value) + QStringLiteral("dB"); }
 
 } // namespace
@@ -106,7 +106,7 @@ void Microphone::send(CommandAddress command, int value)
 
 void Microphone::showLowCut()
 {
-    ui->lineEdit_2->setText(hertzText(micHighPassIndex));
+    ui->lineEdit_2->setText(filterHertzText(micHighPassIndex));
 }
 
 // The strip may not have registered the chart yet (or at all, on a page
@@ -117,6 +117,18 @@ void Microphone::moveMarker()
         chart->setFilterFreq(0, indexToFreq(micHighPassIndex));
         chart->setActive(true);
     }
+}
+
+// The marker already stands where it was dragged; the slider follows under
+// chartUpdating, so that its slot neither stores nor sends a second time.
+void Microphone::lowCutDragged(int hz)
+{
+    micHighPassIndex = freqToIndex(hz);
+    chartUpdating = true;
+    ui->horizontalSlider_2->setValue(micHighPassIndex);
+    chartUpdating = false;
+    showLowCut();
+    send(CmdMicHighPass, micHighPassIndex);
 }
 
 void Microphone::markButton(int num)

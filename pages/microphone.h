@@ -34,8 +34,12 @@ public:
     // Feedback button 0..3; null otherwise.
     QPushButton *getInputButton(int index) const;
 
-    // Set by the channel strip while it moves the low-cut slider after a marker
-    // drag, which it stores and sends itself.
+    // A drag of the chart's high-pass marker to hz: stored, shown and sent as
+    // one command.
+    void lowCutDragged(int hz);
+
+    // Set while the low-cut slider follows a marker drag, which lowCutDragged
+    // stores and sends itself.
     bool chartUpdating;
 
 signals:

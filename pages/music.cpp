@@ -5,6 +5,7 @@
 #include "data/mapconnector.h"
 #include "data/commandpair.h"
 #include "ui_music.h"
+#include "widgets/runtimetext.h"
 
 #include <QDebug>
 #include <QSignalMapper>
@@ -39,8 +40,6 @@ QString outLimitText(int value)
     static const char *const texts[] = {"OFF", "0.775V", "1V", "1.2V", "1.5V", "1.75V", "2V"};
     return value >= 0 && value < int(std::size(texts)) ? QString::fromLatin1(texts[value]) : QString();
 }
-
-QString label(const char *text) { return QCoreApplication::translate("QLabel", text); }
 
 } // namespace
 
@@ -237,10 +236,10 @@ void Music::refresh()
 
 void Music::retranslate()
 {
-    ui->pushButton_input_1->setText(label("数字"));
-    ui->pushButton_input_2->setText(label("模拟"));
-    ui->label_3->setText(label("音乐变调："));
-    ui->label_4->setText(label("音乐输入："));
-    ui->pushButton_input_3->setText(label("光纤"));
-    ui->pushButton_input_4->setText(label("蓝牙"));
+    ui->pushButton_input_1->setText(runtimeText("数字"));
+    ui->pushButton_input_2->setText(runtimeText("模拟"));
+    ui->label_3->setText(runtimeText("音乐变调："));
+    ui->label_4->setText(runtimeText("音乐输入："));
+    ui->pushButton_input_3->setText(runtimeText("光纤"));
+    ui->pushButton_input_4->setText(runtimeText("蓝牙"));
 }

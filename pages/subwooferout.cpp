@@ -6,6 +6,7 @@
 #include "data/codec.h"
 #include "data/mapconnector.h"
 #include "data/commandpair.h"
+#include "pages/filtertext.h"
 #include "widgets/chartview.h"
 #include "widgets/valuebox.h"
 
@@ -116,7 +117,7 @@ void SubwooferOut::send(CommandAddress command, int value)
 
 void SubwooferOut::showFilter(int side)
 {
-    getLineEdit(side)->setText(QString::number(indexToFreq(*rows[side].stored)) + QStringLiteral("Hz"));
+    getLineEdit(side)->setText(filterHertzText(*rows[side].stored));
 }
 
 // The strip may not have registered the chart yet (or at all, on a page
@@ -127,6 +128,22 @@ void SubwooferOut::moveMarker(int side)
         chart->setFilterFreq(side, indexToFreq(*rows[side].stored));
         chart->setActive(true);
     }
+}
+
+// The marker already stands where it was dragged (the chart keeps it on its
+// side of the other one); the slider follows under chartUpdating, so that its
+// slot neither stores nor sends a second time.
+void SubwooferOut::filterDragged(int side, int hz)
+{
+    if (side != highPass && side != lowPass)
+        return;
+    const int index = freqToIndex(hz);
+    *rows[side].stored = index;
+    chartUpdating = true;
+    getSlider(side)->setValue(index);
+    chartUpdating = false;
+    showFilter(side);
+    send(rows[side].command, index);
 }
 
 void SubwooferOut::Slider_slot(int num)

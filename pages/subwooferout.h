@@ -32,8 +32,12 @@ public:
     MyLineEdit *getLineEdit(int index) const;
     HSlider *getSlider(int index) const;
 
-    // Set by the channel strip while it moves a filter slider after a marker
-    // drag, which it stores and sends itself.
+    // A drag of the chart's marker of side 0 (high-pass) or 1 (low-pass) to
+    // hz: stored, shown and sent as one command.
+    void filterDragged(int side, int hz);
+
+    // Set while a filter slider follows a marker drag, which filterDragged
+    // stores and sends itself.
     bool chartUpdating;
 
 signals:

@@ -7,6 +7,7 @@
 #include "data/bandwidgets.h"
 #include "data/charthelpers.h"
 #include "equaliser/form1.h"
+#include "support/hexbytes.h"
 #include "support/threadlog.h"
 #include "support/wheelinput.h"
 #include "ui_form1.h"
@@ -60,11 +61,11 @@ struct TableFixture {
     }
     MyLineEdit *edit(Row row, int band) const { return static_cast<MyLineEdit *>(widget(row, band)); }
     DSlider *slider(int band) const { return bandWidgets.bandGainSlider(band, table->form()); }
-    QStringList framesSent() const
+    QList<QByteArray> framesSent() const
     {
-        QStringList frames;
+        QList<QByteArray> frames;
         for (const QList<QVariant> &call : *sent)
-            frames << QString::fromLatin1(call.at(1).toByteArray().toHex().toUpper());
+            frames << call.at(1).toByteArray();
         return frames;
     }
 
@@ -74,8 +75,6 @@ struct TableFixture {
     Form1 *table;
     QScopedPointer<QSignalSpy> sent;
 };
-
-QString hex(const char *spaced) { return QString::fromLatin1(spaced).remove(' '); }
 
 void focus(QWidget *widget)
 {
@@ -254,7 +253,7 @@ void TestBandTable::typedValue_data()
     QTest::addColumn<float>("stored");
     QTest::addColumn<QString>("shown");
     QTest::addColumn<int>("sliderValue");
-    QTest::addColumn<QString>("frame");
+    QTest::addColumn<QByteArray>("frame");
 
     QTest::newRow("1000hz") << int(Freq) << 3 << "1000hz" << 1000.0f << "1000Hz" << 60
                             << hex("A57138323634 08 0201030A7801D760");
@@ -290,7 +289,7 @@ void TestBandTable::typedValue()
     QFETCH(float, stored);
     QFETCH(QString, shown);
     QFETCH(int, sliderValue);
-    QFETCH(QString, frame);
+    QFETCH(QByteArray, frame);
 
     TableFixture t(0);
     MyLineEdit *field = t.edit(Row(row), band);
@@ -306,7 +305,7 @@ void TestBandTable::typedValue()
     QCOMPARE(value, stored);
     QCOMPARE(field->text(), shown);
     QCOMPARE(t.slider(band)->value(), sliderValue);
-    QCOMPARE(t.framesSent(), QStringList{frame});
+    QCOMPARE(t.framesSent(), QList<QByteArray>{frame});
 
     // The chart shows the band with the new value.
     const EqCurveParams shownOnChart = t.chart->params();
@@ -392,7 +391,7 @@ void TestBandTable::sliderStoresAndSendsEveryValue()
     QCOMPARE(channelRecords[4].gain[2], 3.0f);
     QCOMPARE(t.edit(Gain, 2)->text(), QString("3.0dB"));
     QCOMPARE(t.chart->params().gain[2], 3.0f);
-    QCOMPARE(t.framesSent(), QStringList{hex("A57138323634 08 0701020A9600B45E")});
+    QCOMPARE(t.framesSent(), QList<QByteArray>{hex("A57138323634 08 0701020A9600B45E")});
 
     QTest::keyClick(t.slider(2), Qt::Key_Up);
     QTest::keyClick(t.slider(2), Qt::Key_Up);

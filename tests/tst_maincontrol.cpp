@@ -7,6 +7,7 @@
 #include "connect/communicationthread.h"
 #include "data/alldata.h"
 #include "data/storeimage.h"
+#include "support/hexbytes.h"
 #include "support/linkclient.h"
 #include "support/modalanswerer.h"
 #include "support/panelinput.h"
@@ -37,11 +38,6 @@ constexpr int linkWaitMs = 10000;
 const QString mutedGlyph(QChar(0xE54B));
 const QString soundGlyph(QChar(0xE60E));
 const QString busyText = QStringLiteral("请稍后......");
-
-QByteArray hex(const char *text)
-{
-    return QByteArray::fromHex(text);
-}
 
 // The frames a spy on CommunicationWrite recorded, in order.
 QList<QByteArray> framesOf(const QSignalSpy &spy)

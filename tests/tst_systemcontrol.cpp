@@ -6,6 +6,7 @@
 #include "app/systemcontrol.h"
 #include "connect/communicationthread.h"
 #include "data/alldata.h"
+#include "support/hexbytes.h"
 #include "support/linkclient.h"
 #include "support/modalanswerer.h"
 #include "support/panelinput.h"
@@ -27,11 +28,6 @@
 namespace {
 
 constexpr int linkWaitMs = 10000;
-
-QByteArray hex(const char *text)
-{
-    return QByteArray::fromHex(text);
-}
 
 // "write FLAG FRAME" with the frame's hex written in groups, as one word.
 QString writeEvent(const QString &text)

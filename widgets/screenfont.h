@@ -1,6 +1,7 @@
 #ifndef SCREENFONT_H
 #define SCREENFONT_H
 
+#include <QFont>
 #include <QtGlobal>
 
 // Windows are sized for the screen they open on: a font of N points gets
@@ -9,5 +10,9 @@ int fontPixelSize(qreal dotsPerInch, int points);
 
 // The same for the primary screen's logical dots per inch.
 int screenFontPixelSize(int points);
+
+// The windows' text font: "Microsoft YaHei" of the given weight, sized in
+// pixels for the primary screen.
+QFont yaheiFont(int points, int weight = QFont::Normal);
 
 #endif // SCREENFONT_H

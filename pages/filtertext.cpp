@@ -1,0 +1,5 @@
+#include "pages/filtertext.h"
+
+#include "data/codec.h"
+
+QString filterHertzText(int index) { return QString::number(indexToFreq(index)) + QStringLiteral("Hz"); }

@@ -1,0 +1,3 @@
+#include "hexbytes.h"
+
+QByteArray hex(const char *text) { return QByteArray::fromHex(text); }
