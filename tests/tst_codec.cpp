@@ -138,7 +138,7 @@ void TestCodec::frames_data()
         << makeFrame(FrameEqBand, 0x02, 0, 1.0f, 0.0f, 1000, -1, -1, -1)
         << QByteArray::fromHex("A57138323634 08 0201000A7801D75D");
     // Group 03, band 4, Q 2.3 = 17, 4.6 dB = A6, 16000 Hz = index 2455 = 09 97;
-    // 03+01+04+17+A6+09+97 = 165.
+    // checksum 03+01+04+17+A6+09+97 = 0x165, so 65.
     QTest::newRow("band typed as 4.6 dB, Q 2.3")
         << makeFrame(FrameEqBand, 0x03, 4, 2.3f, 4.6f, 16000, -1, -1, -1)
         << QByteArray::fromHex("A57138323634 08 03010417A6099765");
