@@ -32,6 +32,9 @@ constexpr int lateSendDelayMs = 100;
 constexpr int laterRetryCount = 20;
 constexpr int lateRetryCount = 50;
 constexpr int giveUpRetryCount = 100;
+// The read trace shows this much of a read: every real reply fits whole, and a
+// flood does not fill the log.
+constexpr int tracedReadBytes = 256;
 
 // Lists the serial ports to try. WRENFIELD_SERIAL_PORTS (device paths separated
 // by ':') replaces the system's list, which never holds pseudo-terminals.
@@ -425,7 +428,7 @@ void CommunicationThread::timerRead()
     const QByteArray bytes = readAvailable();
     if (!currentFrame.isEmpty())
         ++retryCount;
-    qDebug() << "read===============" << bytes.toHex();
+    qDebug() << "read===============" << bytes.left(tracedReadBytes).toHex() << bytes.size();
 
     if (expectedReplies.isEmpty())
         return;

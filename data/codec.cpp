@@ -197,7 +197,15 @@ int indexToFreq(int index)
     return saturated(10LL * index - 8550);
 }
 
-int gainToByte(float db) { return cutToInt((static_cast<double>(db) + 12.0) * 10.0); }
+namespace {
+
+// A float never holds most tenths exactly (4.6 is 4.599999...), so cutting
+// would send one step below the value shown; the nearest tenth is the value.
+int nearestTenth(double tenths) { return cutToInt(std::round(tenths)); }
+
+} // namespace
+
+int gainToByte(float db) { return nearestTenth((static_cast<double>(db) + 12.0) * 10.0); }
 
 float gainToTenths(float db) { return static_cast<float>((static_cast<double>(db) + 12.0) * 10.0); }
 
@@ -207,6 +215,6 @@ float tenthsToGain(float tenths) { return static_cast<float>(static_cast<double>
 
 float tenthsToGainDouble(double tenths) { return static_cast<float>(tenths / 10.0 - 12.0); }
 
-int qToByte(float q) { return cutToInt(static_cast<double>(q) * 10.0); }
+int qToByte(float q) { return nearestTenth(static_cast<double>(q) * 10.0); }
 
 float byteToQ(int byte) { return static_cast<float>(byte / 10.0); }

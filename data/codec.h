@@ -27,8 +27,9 @@ QByteArray makeReadFrame(int a, int b, int c);
 int freqToIndex(int hz);
 int indexToFreq(int index);
 
-// Gain and Q wire forms. Products are taken in double from the stored float and
-// cut toward zero, never rounded to single precision first.
+// Gain and Q wire forms. gainToByte and qToByte give the nearest tenth, taken
+// in double from the stored float, so a byte read back is written back as it
+// was; gainToTenths is not rounded.
 int gainToByte(float db);
 float gainToTenths(float db);
 float byteToGain(int byte);

@@ -154,6 +154,13 @@ constexpr int panelLocked = 0x00;
 constexpr int panelUnlocked = 0xFF;
 constexpr int effectModeEcho = 0;
 constexpr int effectModeReverb = 4;
+
+// The band values' wire forms: gain bytes 0..240 (-12..+12 dB), Q bytes 3..150
+// (0.3..15), frequency step indexes 0..2855 (20..20000 Hz).
+constexpr int gainByteMax = 240;
+constexpr int qByteMin = 3;
+constexpr int qByteMax = 150;
+constexpr int freqIndexMax = 2855;
 } // namespace Protocol
 
 #endif // PROTOCOL_H

@@ -15,58 +15,165 @@ namespace {
 // unsigned throughout.
 enum class Sign { Unsigned, Signed };
 
-// The image layout, written once: every field in order with its width. The
-// writer, the file reader and the reply reader all walk it.
+// The values the control showing a field can hold: lowest..highest in steps of
+// step. Step 0 takes every byte as it is: a switch (anything but 0 is on) or a
+// setting that no control shows.
+struct Holds {
+    int lowest;
+    int highest;
+    int step;
+
+    bool holds(int value) const
+    {
+        return step == 0 || (value >= lowest && value <= highest && (value - lowest) % step == 0);
+    }
+    // What the control shows for a value it cannot hold: the nearer end, or
+    // the nearer step between.
+    int nearest(int value) const
+    {
+        if (step == 0)
+            return value & 0xFF;
+        if (value <= lowest)
+            return lowest;
+        if (value >= highest)
+            return highest;
+        return lowest + (value - lowest + step / 2) / step * step;
+    }
+};
+
+constexpr Holds upTo(int highest) { return {0, highest, 1}; }
+constexpr Holds anyByte{0, 255, 0};
+constexpr Holds level = upTo(80);
+constexpr Holds frequencyIndex = upTo(Protocol::freqIndexMax);
+constexpr Holds gainByte = upTo(Protocol::gainByteMax);
+constexpr Holds qByte{Protocol::qByteMin, Protocol::qByteMax, 1};
+constexpr Holds effectModes{Protocol::effectModeEcho, Protocol::effectModeReverb,
+                            Protocol::effectModeReverb - Protocol::effectModeEcho};
+
+// The sliders of the two effect modes: repeats and delay-table indexes 0..15,
+// volumes 0..80, high cuts 0..100, echo B's balance and delay 0..127, the
+// reverb times 0..60 and reverb delay 0..40. Echo + echo has eight settings;
+// its last two entries belong to no control.
+constexpr Holds echoEchoHolds[Protocol::effectModeSettingCount] = {
+    upTo(15), upTo(15), level, level, upTo(100), upTo(127), upTo(100), upTo(127), anyByte, anyByte};
+constexpr Holds echoRevHolds[Protocol::effectModeSettingCount] = {
+    upTo(15), upTo(15), level, level, upTo(60), upTo(60), upTo(60), upTo(40), upTo(100), upTo(100)};
+
+// The image layout, written once: every field in order with its width and
+// what its control can hold. The writer, the file check, the file reader and
+// the reply reader all walk it. Band gains, Qs and frequency words hold
+// gainByte, qByte and frequencyIndex.
 template <class Walker>
 void walkImage(Walker &w)
 {
     w.bands(channelRecords[0], 10);
-    w.byte(musicOutLimit, Sign::Signed);
+    w.byte(musicOutLimit, Sign::Signed, upTo(6));       // the output limit texts "OFF".."2V"
     w.zeros(13);
-    w.byte(centreMusicVolume, Sign::Signed);
-    w.byte(centreMicVolume, Sign::Signed);
-    w.byte(centreEffectIn, Sign::Signed);
+    w.byte(centreMusicVolume, Sign::Signed, level);
+    w.byte(centreMicVolume, Sign::Signed, level);
+    w.byte(centreEffectIn, Sign::Signed, anyByte);      // switch
     w.bands(channelRecords[3], 3);
-    w.byte(subHighPassIndex, Sign::Unsigned);
-    w.byte(subLowPassIndex, Sign::Unsigned);
+    w.byte(subHighPassIndex, Sign::Unsigned, upTo(255)); // 20..400 Hz
+    w.byte(subLowPassIndex, Sign::Unsigned, upTo(255));
     w.bands(channelRecords[4], 3);
-    w.byte(subVolume, Sign::Signed);
-    w.byte(subMicVolume, Sign::Signed);
-    w.byte(subInvert, Sign::Signed);
+    w.byte(subVolume, Sign::Signed, level);
+    w.byte(subMicVolume, Sign::Signed, level);
+    w.byte(subInvert, Sign::Signed, anyByte);           // switch
     w.zeros(2);
     w.bands(channelRecords[1], 10);
-    w.byte(micHighPassIndex, Sign::Unsigned);
-    w.byte(micHCurve, Sign::Signed);
+    w.byte(micHighPassIndex, Sign::Unsigned, upTo(155)); // 20..200 Hz
+    w.byte(micHCurve, Sign::Signed, upTo(3));
     w.bands(channelRecords[2], 3);
-    for (int &value : echoEchoParams)
-        w.byte(value, Sign::Signed);
-    for (int &value : echoRevParams)
-        w.byte(value, Sign::Signed);
-    w.word(echoHighPassIndex);
-    w.word(echoLowPass);
-    w.word(reverbHighPassIndex);
-    w.word(reverbLowPass);
-    w.byte(effectMode, Sign::Signed);
+    for (int i = 0; i < Protocol::effectModeSettingCount; ++i)
+        w.byte(echoEchoParams[i], Sign::Signed, echoEchoHolds[i]);
+    for (int i = 0; i < Protocol::effectModeSettingCount; ++i)
+        w.byte(echoRevParams[i], Sign::Signed, echoRevHolds[i]);
+    w.word(echoHighPassIndex, upTo(472));               // 20..1001 Hz
+    w.word(echoLowPass, upTo(1400));                    // 4..18 kHz
+    w.word(reverbHighPassIndex, upTo(472));
+    w.word(reverbLowPass, upTo(1400));
+    w.byte(effectMode, Sign::Signed, effectModes);
 }
 
+// Writes each value as its control holds it, so that every image written
+// loads again: a value from the processor that no control can hold goes out
+// as the nearer end, as the control shows it.
 class ImageWriter
 {
 public:
-    void byte(int value, Sign = Sign::Unsigned) { image.append(static_cast<char>(value & 0xFF)); }
-    void word(int value) { byte(value >> 8); byte(value); }
+    void byte(int value, Sign, Holds holds) { put(holds.nearest(value)); }
+    void word(int value, Holds holds)
+    {
+        const int held = holds.nearest(value);
+        put(held >> 8);
+        put(held);
+    }
     void zeros(int count) { image.append(QByteArray(count, 0)); }
 
     void bands(const EqChannelData &record, int count)
     {
         for (int band = 0; band < count; ++band)
-            byte(gainToByte(record.gain[band]));
+            put(gainByte.nearest(gainToByte(record.gain[band])));
         for (int band = 0; band < count; ++band)
-            byte(qToByte(record.q[band]));
+            put(qByte.nearest(qToByte(record.q[band])));
         for (int band = 0; band < count; ++band)
-            word(freqToIndex(cutToInt(record.freq[band])));
+            word(freqToIndex(cutToInt(record.freq[band])), frequencyIndex);
     }
 
     QByteArray image;
+
+private:
+    void put(int value) { image.append(static_cast<char>(value & 0xFF)); }
+};
+
+// Finds the first field of a 213-byte image, read as a file is read, that
+// holds a value its control cannot hold.
+class ImageChecker
+{
+public:
+    explicit ImageChecker(const QByteArray &image) : image(image) {}
+
+    void byte(const int &, Sign, Holds holds)
+    {
+        check(at(position), holds);
+        ++position;
+    }
+    void word(const int &, Holds holds)
+    {
+        check(at(position) * 256 + at(position + 1), holds);
+        position += 2;
+    }
+    void zeros(int count) { position += count; }
+
+    void bands(const EqChannelData &, int count)
+    {
+        for (int band = 0; band < count; ++band, ++position)
+            check(at(position), gainByte);
+        for (int band = 0; band < count; ++band, ++position)
+            check(at(position), qByte);
+        for (int band = 0; band < count; ++band, position += 2)
+            check(at(position) * 256 + at(position + 1), frequencyIndex);
+    }
+
+    QString problem;
+
+private:
+    int at(int offset) const { return offset < image.size() ? static_cast<unsigned char>(image.at(offset)) : 0; }
+    void check(int value, Holds holds)
+    {
+        if (!problem.isEmpty() || holds.holds(value))
+            return;
+        problem = QStringLiteral("offset %1 holds %2, outside %3..%4")
+                      .arg(position)
+                      .arg(value)
+                      .arg(holds.lowest)
+                      .arg(holds.highest);
+        if (holds.step > 1)
+            problem += QStringLiteral(" in steps of %1").arg(holds.step);
+    }
+
+    const QByteArray &image;
+    int position = 0;
 };
 
 // Reads the image offsets first..end-1 from bytes, where image offset k sits at
@@ -80,14 +187,14 @@ public:
     {
     }
 
-    void byte(int &field, Sign sign)
+    void byte(int &field, Sign sign, Holds)
     {
         if (wanted())
             field = replySigns && sign == Sign::Signed ? static_cast<signed char>(at(position))
                                                        : static_cast<unsigned char>(at(position));
         ++position;
     }
-    void word(int &field)
+    void word(int &field, Holds)
     {
         if (wanted())
             field = static_cast<unsigned char>(at(position)) * 256 + static_cast<unsigned char>(at(position + 1));
@@ -160,6 +267,13 @@ void parseStore(QByteArray image)
     walkImage(r);
 }
 
+QString outOfRangeValue(const QByteArray &image)
+{
+    ImageChecker c(image);
+    walkImage(c);
+    return c.problem;
+}
+
 void parseReplyImage(const QByteArray &reply, int base, int first, int end)
 {
     ImageReader r(reply, base, first, end, true);
@@ -209,11 +323,15 @@ bool readDataFile(const QString &fileName, QByteArray *image, QString *error)
         QScopedPointer<QFileDevice> file(openDataFile(fileName, false));
         const QByteArray bytes = file->isOpen() ? file->read(Protocol::imageSize + 1) : QByteArray();
         if (bytes.size() == Protocol::imageSize) {
-            *image = bytes;
-            return true;
+            reason = outOfRangeValue(bytes);
+            if (reason.isEmpty()) {
+                *image = bytes;
+                return true;
+            }
+        } else {
+            // Changed or gone since it was looked at.
+            reason = file->isOpen() ? wrongSize(bytes.size()) : file->errorString();
         }
-        // Changed or gone since it was looked at.
-        reason = file->isOpen() ? wrongSize(bytes.size()) : file->errorString();
     }
     if (error)
         *error = reason;

@@ -19,8 +19,16 @@ constexpr int block4Start = 171;   // trailing zero area
 constexpr int parsedLength = 171;  // parseStore reads offsets 0..170
 }
 
-// The current store as an image of exactly 213 bytes.
+// The current store as an image of exactly 213 bytes. A value that its control
+// cannot hold (as the processor may deliver it) is written as the control
+// shows it, at the nearer end of its range, so every image written loads again.
 QByteArray serializeStore();
+
+// Why an image may not be loaded: the first field that holds a value no
+// control can hold (a band past 20 kHz, a gain past +12 dB, a Q outside
+// 0.3..15, a setting past its slider, its table or its buttons), with its
+// offset. Empty when every field fits; a switch takes any byte.
+QString outOfRangeValue(const QByteArray &image);
 
 // Writes every field of the image into the store. Bytes missing from a short
 // image read as 0.
@@ -49,7 +57,8 @@ QFileDevice *openDataFile(const QString &fileName, bool removeFirst);
 bool writeDataFile(const QString &fileName, const QByteArray &image, QString *error);
 
 // Loads an image; refuses anything that is not a regular file of exactly 213
-// bytes before opening it. On failure returns false with a reason in *error and leaves *image as it was.
+// bytes before opening it, and an image with a value no control can hold
+// (outOfRangeValue). On failure returns false with a reason in *error and leaves *image as it was.
 bool readDataFile(const QString &fileName, QByteArray *image, QString *error);
 
 #endif // STOREIMAGE_H

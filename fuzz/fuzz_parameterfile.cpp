@@ -1,8 +1,9 @@
 // The parameter file: any bytes of any length written as a file, read by the
 // loader and, when it accepts them, parsed into the store and saved again.
-// Only exactly 213 bytes are accepted; anything else is refused with a reason
-// and changes nothing. The same bytes also go straight into parseStore, as the
-// processor's replies do, whatever their length.
+// Only exactly 213 bytes whose every value a control can hold are accepted;
+// anything else is refused with a reason and changes nothing. The same bytes
+// also go straight into the store, as the processor's replies do, whatever
+// their length and values, and the store is then saved.
 
 #include "fuzzsupport.h"
 
@@ -27,42 +28,43 @@ QByteArray storeSnapshot()
 
 int unsignedAt(const QByteArray &bytes, int offset) { return static_cast<unsigned char>(bytes.at(offset)); }
 
-// Offsets of the plain byte and 16-bit word fields, which a save gives back as
-// they were loaded, and of the areas that are always written as zeros.
-bool keptExactly(int offset)
+// The band values and the effect mode of an image, checked on their own: gain
+// bytes 0..240, Q bytes 3..150, frequency words up to 2855 (20 kHz), mode 0 or 4.
+bool bandsAndModeFit(const QByteArray &image)
 {
-    return offset == 40 || (offset >= 54 && offset <= 56) || offset == 69 || offset == 70
-        || (offset >= 83 && offset <= 85) || offset == 128 || offset == 129 || (offset >= 142 && offset <= 170);
+    const int areas[][2] = {{0, 10}, {57, 3}, {71, 3}, {88, 10}, {130, 3}};   // offset, bands
+    for (const auto &area : areas) {
+        const int start = area[0], bands = area[1];
+        for (int band = 0; band < bands; ++band) {
+            const int gain = unsignedAt(image, start + band);
+            const int q = unsignedAt(image, start + bands + band);
+            const int word = unsignedAt(image, start + 2 * bands + 2 * band) * 256
+                + unsignedAt(image, start + 2 * bands + 2 * band + 1);
+            if (gain > 240 || q < 3 || q > 150 || word > 2855)
+                return false;
+        }
+    }
+    return unsignedAt(image, 170) == 0 || unsignedAt(image, 170) == 4;
 }
+
 bool zeroArea(int offset) { return (offset >= 41 && offset <= 53) || offset == 86 || offset == 87 || offset >= 171; }
 
-// Band gains and Qs may lose one step on the way back (the byte is cut after a
-// float round trip); frequency words come back exactly.
-struct BandSlice {
-    int start;
-    int bands;
-};
-const BandSlice bandSlices[] = {{0, 10}, {57, 3}, {71, 3}, {88, 10}, {130, 3}};
-
-void checkSavedAgainst(const QByteArray &loaded, const QByteArray &saved)
+// What a save writes: 213 bytes that load again, zeros in the spare areas, and
+// the same image when saved once more. An image whose every value fits comes
+// back as it was, gains and Qs included.
+void checkSaved(const QByteArray &loaded, const QByteArray &saved)
 {
     require(saved.size() == Protocol::imageSize, "a save is always 213 bytes");
+    require(outOfRangeValue(saved).isEmpty(), "every image the panel saves loads again");
+    const bool fits = outOfRangeValue(loaded).isEmpty();
     for (int offset = 0; offset < Protocol::imageSize; ++offset) {
-        if (keptExactly(offset))
-            require(saved.at(offset) == loaded.at(offset), "byte and word fields save as they were loaded");
         if (zeroArea(offset))
             require(saved.at(offset) == 0, "the spare areas save as zeros");
+        else if (fits)
+            require(saved.at(offset) == loaded.at(offset), "an image that fits saves as it was loaded");
     }
-    for (const BandSlice &slice : bandSlices) {
-        for (int i = 0; i < 2 * slice.bands; ++i) {
-            const int before = unsignedAt(loaded, slice.start + i);
-            const int after = unsignedAt(saved, slice.start + i);
-            require(after == before || after == (before + 255) % 256, "gain and Q bytes lose at most one step");
-        }
-        const int words = slice.start + 2 * slice.bands;
-        require(saved.mid(words, 2 * slice.bands) == loaded.mid(words, 2 * slice.bands),
-                "frequency words save as they were loaded");
-    }
+    parseStore(saved);
+    require(serializeStore() == saved, "a saved image saves again unchanged");
 }
 
 } // namespace
@@ -87,7 +89,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     QByteArray image("untouched");
     QString error;
     const bool accepted = readDataFile(path, &image, &error);
-    require(accepted == (bytes.size() == Protocol::imageSize), "exactly 213 bytes are accepted");
+    const bool fits = bytes.size() == Protocol::imageSize && outOfRangeValue(bytes).isEmpty();
+    require(accepted == fits, "exactly 213 bytes whose every value fits are accepted");
+    require(!accepted || bandsAndModeFit(bytes), "no band past its range and no unknown effect mode is accepted");
     if (!accepted) {
         require(!error.isEmpty(), "a refusal says why");
         require(image == "untouched", "a refused file leaves the caller's image alone");
@@ -95,13 +99,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     } else {
         require(image == bytes, "an accepted file is read whole");
         parseStore(image);
-        checkSavedAgainst(image, serializeStore());
+        checkSaved(image, serializeStore());
     }
 
-    // A reply slice of any length: bytes beyond its end read as zero.
-    parseStore(bytes);
+    // A reply slice of any length, read as a file is and as a reply is (single
+    // bytes signed): bytes beyond its end read as zero, and what the store then
+    // holds saves as an image that loads again.
     QByteArray padded = bytes.left(StoreImage::parsedLength);
     padded.append(QByteArray(Protocol::imageSize - padded.size(), 0));
-    checkSavedAgainst(padded, serializeStore());
+    parseStore(bytes);
+    checkSaved(padded, serializeStore());
+    parseReplyImage(bytes, 0, 0, StoreImage::parsedLength);
+    const QByteArray saved = serializeStore();
+    require(bandsAndModeFit(saved), "a save writes bands in range and a known effect mode");
+    checkSaved(saved, saved);
     return 0;
 }

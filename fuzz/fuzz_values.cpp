@@ -61,8 +61,8 @@ void wireForms(FuzzedDataProvider &in)
     const int byte = in.ConsumeIntegralInRange(0, 255);
     const int gainBack = gainToByte(byteToGain(byte));
     const int qBack = qToByte(byteToQ(byte));
-    require(gainBack == byte || gainBack == byte - 1, "a gain byte comes back within one step");
-    require(qBack == byte || qBack == byte - 1, "a Q byte comes back within one step");
+    require(gainBack == byte, "a gain byte comes back as it was");
+    require(qBack == byte, "a Q byte comes back as it was");
     byteToGain(edgeInt(in));
     byteToQ(edgeInt(in));
 }

@@ -29,11 +29,15 @@ struct KeyRange {
 
 KeyRange rangeOf(int side) { return side == flatSide ? KeyRange{0, 4, 4} : KeyRange{6, 10, 6}; }
 
-bool onSide(int key, int side)
+bool onSide(long long key, int side)
 {
     const KeyRange range = rangeOf(side);
     return key >= range.first && key <= range.last;
 }
+
+// The side a key lies towards, whether or not it names a key: a key from the
+// processor below 0 counts as flat, one above 10 as sharp.
+bool towards(int key, int side) { return side == flatSide ? key < naturalKey : key > naturalKey; }
 
 QString outLimitText(int value)
 {
@@ -155,30 +159,28 @@ void Music::stepKey(int side)
     int &otherMemory = side == flatSide ? lastSharpKey : lastFlatKey;
 
     const int key = musicKey;
-    if (onSide(key, -side)) {
+    if (towards(key, -side)) {
         other->setStyleSheet(normalButtonStyle);
         otherMemory = key;
         musicKey = naturalKey;
     } else if (key == naturalKey) {
         ui->pushButton_Normal_Tone->setStyleSheet(normalButtonStyle);
-    } else if (!onSide(key, side)) {
-        // A key from the processor or a file that names no key: start from
-        // natural, so the press shows b1 or #1.
-        musicKey = naturalKey;
     }
 
-    int next;
+    // A key past the table, stepped or remembered, wraps to b1 or #1: no key
+    // outside 0..10 is sent.
+    long long next;
     if (ownMemory != -1) {
         next = ownMemory;
         ownMemory = -1;
     } else {
-        next = musicKey + side;
+        next = static_cast<long long>(musicKey) + side;
     }
     if (!onSide(next, side))
         next = rangeOf(side).restart;
 
-    musicKey = next;
-    own->setText(keyNames.at(next));
+    musicKey = static_cast<int>(next);
+    own->setText(keyNames.at(musicKey));
     own->setStyleSheet(selectedButtonStyle);
     send(CommandPair::byteSetting(CmdMusicKey, musicKey));
 }
@@ -220,15 +222,18 @@ void Music::refresh()
         ui->pushButton_Normal_Tone->setStyleSheet(selectedButtonStyle);
     } else {
         for (int side : {flatSide, sharpSide}) {
-            if (!onSide(key, side))
+            if (!towards(key, side))
                 continue;
-            // Remembered one step on, so the next press on this side steps from key.
-            (side == flatSide ? lastFlatKey : lastSharpKey) = key + side;
+            // Remembered one step on, so the next press on this side steps
+            // from key; one past the table makes it wrap (held near the table,
+            // where any such key wraps alike).
+            (side == flatSide ? lastFlatKey : lastSharpKey) = qBound(-2, key, 12) + side;
+            if (!onSide(key, side))
+                continue;   // a key outside 0..10 marks no key button
             QPushButton *own = side == flatSide ? ui->pushButton_Failing_Tone : ui->pushButton_Raising_Tone;
             own->setText(keyNames.at(key));
             own->setStyleSheet(selectedButtonStyle);
         }
-        // A key outside 0..10 marks no key button.
     }
 
     refreshing = false;

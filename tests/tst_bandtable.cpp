@@ -275,8 +275,9 @@ void TestBandTable::typedValue_data()
                                 << hex("A57138323634 08 0201000A00002532");
     QTest::newRow("gain 3.5") << int(Gain) << 0 << "3.5" << 3.5f << "3.5dB" << 77
                               << hex("A57138323634 08 0201000A9B0025CD");
+    // Stored as typed; sent as shown, 3.5 dB.
     QTest::newRow("gain 3.45 keeps decimals") << int(Gain) << 0 << "3.45" << 3.45f << "3.5dB" << 77
-                                              << hex("A57138323634 08 0201000A9A0025CC");
+                                              << hex("A57138323634 08 0201000A9B0025CD");
     QTest::newRow("gain inf unreadable") << int(Gain) << 0 << "inf" << 0.0f << "0.0dB" << 60
                                          << hex("A57138323634 08 0201000A780025AA");
 }

@@ -22,6 +22,7 @@ private slots:
     void indexToFreqHoldsAtIntEnd();
     void valueBytes_data();
     void valueBytes();
+    void everyByteComesBackAsItWas();
     void frames_data();
     void frames();
     void flags_data();
@@ -84,14 +85,18 @@ void TestCodec::valueBytes_data()
     QTest::addColumn<QString>("kind");
     QTest::addColumn<float>("value");
     QTest::addColumn<int>("byte");
-    QTest::newRow("Q 2.3 cut, not rounded") << "q" << 2.3f << 22;
-    QTest::newRow("Q 0.7") << "q" << 0.7f << 6;
+    // A float holds 2.3 as 2.2999999..., 4.6 as 4.5999999...: the byte is the
+    // nearest tenth, the value shown.
+    QTest::newRow("Q 2.3 to the nearest tenth") << "q" << 2.3f << 23;
+    QTest::newRow("Q 0.3") << "q" << 0.3f << 3;
+    QTest::newRow("Q 0.7") << "q" << 0.7f << 7;
     QTest::newRow("Q 1.0") << "q" << 1.0f << 10;
     QTest::newRow("Q 15") << "q" << 15.0f << 150;
     QTest::newRow("gain -12") << "gain" << -12.0f << 0;
-    QTest::newRow("gain -0.2 cut, not rounded") << "gain" << -0.2f << 117;
+    QTest::newRow("gain -0.2 to the nearest tenth") << "gain" << -0.2f << 118;
     QTest::newRow("gain 0") << "gain" << 0.0f << 120;
-    QTest::newRow("gain 1.4") << "gain" << 1.4f << 133;
+    QTest::newRow("gain 1.4") << "gain" << 1.4f << 134;
+    QTest::newRow("gain 4.6") << "gain" << 4.6f << 166;
     QTest::newRow("gain +12") << "gain" << 12.0f << 240;
 }
 
@@ -107,6 +112,22 @@ void TestCodec::valueBytes()
     QCOMPARE(static_cast<unsigned char>(frame.at(kind == "q" ? 10 : 11)), static_cast<unsigned>(byte));
 }
 
+// A gain or Q byte read from the processor or a file goes out again unchanged,
+// in a band frame as in the image.
+void TestCodec::everyByteComesBackAsItWas()
+{
+    for (int byte = 0; byte <= 240; ++byte) {
+        QCOMPARE(gainToByte(byteToGain(byte)), byte);
+        const QByteArray frame = makeFrame(FrameEqBand, 0x02, 0, 1.0f, byteToGain(byte), 1000, -1, -1, -1);
+        QCOMPARE(static_cast<unsigned char>(frame.at(11)), static_cast<unsigned>(byte));
+    }
+    for (int byte = 3; byte <= 150; ++byte) {
+        QCOMPARE(qToByte(byteToQ(byte)), byte);
+        const QByteArray frame = makeFrame(FrameEqBand, 0x02, 0, byteToQ(byte), 0.0f, 1000, -1, -1, -1);
+        QCOMPARE(static_cast<unsigned char>(frame.at(10)), static_cast<unsigned>(byte));
+    }
+}
+
 void TestCodec::frames_data()
 {
     QTest::addColumn<QByteArray>("frame");
@@ -116,6 +137,11 @@ void TestCodec::frames_data()
     QTest::newRow("band 0 of group 2, checksum wraps")
         << makeFrame(FrameEqBand, 0x02, 0, 1.0f, 0.0f, 1000, -1, -1, -1)
         << QByteArray::fromHex("A57138323634 08 0201000A7801D75D");
+    // Group 03, band 4, Q 2.3 = 17, 4.6 dB = A6, 16000 Hz = index 2455 = 09 97;
+    // checksum 03+01+04+17+A6+09+97 = 0x165, so 65.
+    QTest::newRow("band typed as 4.6 dB, Q 2.3")
+        << makeFrame(FrameEqBand, 0x03, 4, 2.3f, 4.6f, 16000, -1, -1, -1)
+        << QByteArray::fromHex("A57138323634 08 03010417A6099765");
     QTest::newRow("word 1400") << makeFrame(FrameParamWord, 0x04, 0x03, 1400, -1, -1, -1, -1, -1)
                                << QByteArray::fromHex("A57138323634 05 0403057884");
     QTest::newRow("word 472") << makeFrame(FrameParamWord, 0x04, 0x02, 472, -1, -1, -1, -1, -1)

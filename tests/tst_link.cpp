@@ -269,6 +269,7 @@ private slots:
     void dropsWritesWhileDown();
     void refusesEmptyCommands();
     void tracesEachStep();
+    void traceShowsTheStartOfALongRead();
     void dropsUnaskedBytesWhileIdle_data();
     void dropsUnaskedBytesWhileIdle();
     void keepsPortThroughNoise();
@@ -905,8 +906,41 @@ void LinkTest::tracesEachStep()
     const QRegularExpression queued(QStringLiteral("^【 .*communicationthread\\.cpp 】 【 \\d+ 】 发送的数据： \"%1\" \"%2\"$")
                                         .arg(flagHex, frameHex));
     QCOMPARE(lines.filter(queued).size(), 1);
-    QVERIFY(lines.contains(QStringLiteral("read=============== \"%1\"").arg(flagHex)));
+    QVERIFY(lines.contains(QStringLiteral("read=============== \"%1\" 4").arg(flagHex)));
     QVERIFY(lines.contains(QStringLiteral("checkFlag 1 1 \"%1\" \"%2\"").arg(flagHex, frameHex)));
+}
+
+void LinkTest::traceShowsTheStartOfALongRead()
+{
+    SimulatedProcessor processor;
+    const Command command = setting(CmdMicHighPass, 17);
+    QByteArray reply = command.flag;
+    for (int i = 0; reply.size() < 2 * 1024 * 1024; ++i)
+        reply.append(static_cast<char>(i));
+    processor.scriptReply(command.frame, reply);
+    QVERIFY(connectOver(SimulatedProcessor::PseudoTerminal, processor));
+    takeTrace();
+
+    client->write(command.flag, command.frame);
+    QVERIFY(replies->wait(linkWaitMs));
+    client->sync();
+
+    // Each read shows at most its first 256 bytes, then how many it read.
+    const QRegularExpression read(QStringLiteral("^read=============== \"([0-9a-f]*)\" (\\d+)$"));
+    int longReads = 0;
+    for (const QString &line : takeTrace()) {
+        const QRegularExpressionMatch match = read.match(line);
+        if (!line.startsWith(QStringLiteral("read=")))
+            continue;
+        QVERIFY2(match.hasMatch(), qPrintable(line.left(600)));
+        const int size = match.captured(2).toInt();
+        QCOMPARE(match.captured(1).size(), 2 * qMin(size, 256));
+        if (size > 256 && match.captured(1).startsWith(QString::fromLatin1(command.flag.toHex()))) {
+            QCOMPARE(match.captured(1), QString::fromLatin1(reply.left(256).toHex()));
+            ++longReads;
+        }
+    }
+    QCOMPARE(longReads, 1);
 }
 
 void LinkTest::dropsUnaskedBytesWhileIdle_data()

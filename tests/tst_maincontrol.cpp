@@ -598,25 +598,48 @@ void TestMainControl::savesThenLoads()
 void TestMainControl::loadRefusesWrongFiles_data()
 {
     QTest::addColumn<QString>("kind");
-    QTest::newRow("212 bytes") << "212";
-    QTest::newRow("214 bytes") << "214";
-    QTest::newRow("empty") << "0";
-    QTest::newRow("named pipe") << "pipe";
-    QTest::newRow("folder") << "folder";
-    QTest::newRow("missing") << "missing";
+    QTest::addColumn<int>("offset");
+    QTest::addColumn<int>("value");
+    QTest::newRow("212 bytes") << "212" << -1 << 0;
+    QTest::newRow("214 bytes") << "214" << -1 << 0;
+    QTest::newRow("empty") << "0" << -1 << 0;
+    QTest::newRow("named pipe") << "pipe" << -1 << 0;
+    QTest::newRow("folder") << "folder" << -1 << 0;
+    QTest::newRow("missing") << "missing" << -1 << 0;
+    // 213 bytes, one of which no control can hold.
+    QTest::newRow("band frequency past 20 kHz") << "213" << 21 << 0x28;   // word 0B28
+    QTest::newRow("gain past +12 dB") << "213" << 88 << 0xF1;
+    QTest::newRow("Q below 0.3") << "213" << 98 << 0x02;
+    QTest::newRow("Q past 15") << "213" << 60 << 0x97;
+    QTest::newRow("output limit past its texts") << "213" << 40 << 7;
+    QTest::newRow("centre level past 80") << "213" << 54 << 81;
+    QTest::newRow("echo delay past its table") << "213" << 143 << 16;
+    QTest::newRow("effect mode 1") << "213" << 170 << 1;
 }
 
 void TestMainControl::loadRefusesWrongFiles()
 {
     QFETCH(QString, kind);
+    QFETCH(int, offset);
+    QFETCH(int, value);
     QVERIFY(connectLink());
-    const QString path = folder.filePath("refused-" + kind);
-    if (kind == "pipe")
+    const QString path = folder.filePath("refused-" + QString(QTest::currentDataTag()).replace(' ', '-'));
+    if (kind == "pipe") {
         QCOMPARE(::mkfifo(qPrintable(path), 0644), 0);
-    else if (kind == "folder")
+    } else if (kind == "folder") {
         QVERIFY(QDir().mkpath(path));
-    else if (kind != "missing")
+    } else if (offset >= 0) {
+        // A file as the panel saves it (the Q of 2.5 below included), then one byte changed.
+        channelRecords[1].q[0] = 2.5f;
+        QByteArray image = serializeStore();
+        QCOMPARE(image.size(), 213);
+        image[21] = 0x27;   // band 0 at 20 kHz, word 0B27
+        image[20] = 0x0B;
+        image[offset] = static_cast<char>(value);
+        writeFile(path, image);
+    } else if (kind != "missing") {
         writeFile(path, QByteArray(kind.toInt(), 0x11));
+    }
     DataFileDialog::setChooser([&](QWidget *, DataFileDialog::Purpose) { return path; });
     loadedFileData = QByteArray(213, 0x22);
     channelRecords[1].q[0] = 2.5f;

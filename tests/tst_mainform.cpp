@@ -162,10 +162,10 @@ void TestMainForm::bandEdits_data()
         << QStringList{command("35 82 03 01", "A5 71 38 32 36 34 08 03 01 02 0A F0 00 00 00")};
     QTest::newRow("microphone band 3 wheel 3.06 to 3.26") << 1 << 3 << 127 << 3.06f << int(WheelUp)
         << QStringList{"1000Hz", "1", "3.3dB"} << 76 << 1000.f << 3.3f
-        << QStringList{command("35 82 03 01", "A5 71 38 32 36 34 08 03 01 03 0A 98 01 D7 81")};
+        << QStringList{command("35 82 03 01", "A5 71 38 32 36 34 08 03 01 03 0A 99 01 D7 82")};
     QTest::newRow("microphone wheel over its focused gain field") << 1 << 3 << 127 << 3.06f << int(WheelUpFocusedGain)
         << QStringList{"1000Hz", "1", "3.3dB"} << 76 << 1000.f << 3.3f
-        << QStringList{command("35 82 03 01", "A5 71 38 32 36 34 08 03 01 03 0A 98 01 D7 81")};
+        << QStringList{command("35 82 03 01", "A5 71 38 32 36 34 08 03 01 03 0A 99 01 D7 82")};
     // Graphic (type 0): the frequency stays.
     QTest::newRow("subwoofer band 2 graphic to the bottom") << 4 << 2 << 0 << 0.f << int(DragBottomRight)
         << QStringList{"250Hz", "1", "-12.0dB"} << 0 << 250.f << -12.f
@@ -175,7 +175,7 @@ void TestMainForm::bandEdits_data()
         << QStringList{command("35 82 07 01", "A5 71 38 32 36 34 08 07 01 00 0A 00 0B 27 44")};
     QTest::newRow("subwoofer band 1 wheel down to -0.2") << 4 << 1 << 127 << 0.f << int(WheelDown)
         << QStringList{"120Hz", "1", "-0.2dB"} << 58 << 120.f << -0.2f
-        << QStringList{command("35 82 07 01", "A5 71 38 32 36 34 08 07 01 01 0A 75 00 64 EC")};
+        << QStringList{command("35 82 07 01", "A5 71 38 32 36 34 08 07 01 01 0A 76 00 64 ED")};
     QTest::newRow("subwoofer wheel over its focused gain field") << 4 << 1 << 127 << 0.f << int(WheelUpFocusedGain)
         << QStringList{"120Hz", "1", "0.2dB"} << 61 << 120.f << 0.2f
         << QStringList{command("35 82 07 01", "A5 71 38 32 36 34 08 07 01 01 0A 7A 00 64 F1")};

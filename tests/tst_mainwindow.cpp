@@ -2,11 +2,12 @@
 // real link thread and a pseudo-terminal. One window serves every test, in
 // order (the strips take their channels once per process): connect, preset
 // recall, effect mode, factory reset, disconnect, the network link, values no
-// control can show, a lost port and a clean reconnect, a silent processor, the
+// control can show (saved to a file and loaded again), a lost port and a clean reconnect, a silent processor, the
 // language switch, status codes, window commands, the closing question; then
 // the program itself: a second start, a stale instance socket, the stored
 // language at start.
 
+#include "app/datafiledialog.h"
 #include "app/mainview.h"
 #include "app/mainwindow.h"
 #include "app/qsingleapplication.h"
@@ -87,6 +88,7 @@ private slots:
     void disconnect();
     void networkLinkKeepsIndicator();
     void valuesOutsideTheControls();
+    void savesAndLoadsValuesOutsideTheControls();
     void lostPortThenReconnect();
     void silentProcessor();
     void languageSwitch();
@@ -406,6 +408,13 @@ void TestMainWindow::valuesOutsideTheControls()
     processor->setImageByte(168, 0xFF);
     processor->setImageByte(169, 0xFF);
     processor->setImageByte(170, 0x09);
+    // A band of 646800 Hz, 13.5 dB, Q 0; a centre level of 127; an echo delay past its table.
+    processor->setImageByte(1, 0xFF);
+    processor->setImageByte(11, 0x00);
+    processor->setImageByte(22, 0xFF);
+    processor->setImageByte(23, 0xFF);
+    processor->setImageByte(55, 0x7F);
+    processor->setImageByte(143, 0x7F);
     QVERIFY(connectTo(processor.get()));
     QCOMPARE(prompts().last().title, QStringLiteral("连接完成！"));
     QCOMPARE(currentMode, 0x63);
@@ -414,6 +423,37 @@ void TestMainWindow::valuesOutsideTheControls()
     QCOMPARE(musicVolume, -16);
     QVERIFY(sliderValue("verticalSlider_1") >= 0);
     window->grab();
+}
+
+// What the processor sent in valuesOutsideTheControls is saved as the controls
+// show it, and the file loads again.
+void TestMainWindow::savesAndLoadsValuesOutsideTheControls()
+{
+    const QString path = workDir.filePath("outside.tk");
+    DataFileDialog::setChooser([&](QWidget *, DataFileDialog::Purpose) { return path; });
+    const int shown = prompts().size();
+    QTest::mouseClick(find<QPushButton>("pushButton_save"), Qt::LeftButton);
+    QCOMPARE(prompts().size(), shown + 1);
+    QCOMPARE(prompts().last().text, QStringLiteral("数据保存完成"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray saved = file.readAll();
+    QCOMPARE(saved.size(), 213);
+    QCOMPARE(saved.mid(1, 1).toHex(), QByteArray("f0"));     // +12 dB
+    QCOMPARE(saved.mid(11, 1).toHex(), QByteArray("03"));    // Q 0.3
+    QCOMPARE(saved.mid(22, 2).toHex(), QByteArray("0b27"));  // 20 kHz
+    QCOMPARE(saved.mid(55, 1).toHex(), QByteArray("50"));    // level 80
+    QCOMPARE(saved.mid(128, 1).toHex(), QByteArray("9b"));   // 200 Hz
+    QCOMPARE(saved.mid(143, 1).toHex(), QByteArray("0f"));   // the table's last delay
+    QCOMPARE(saved.mid(168, 3).toHex(), QByteArray("057804"));   // 18 kHz; the nearer mode
+
+    processor->clearReceived();
+    QTest::mouseClick(find<QPushButton>("pushButton_outDevice"), Qt::LeftButton);
+    DataFileDialog::setChooser(nullptr);
+    QCOMPARE(prompts().size(), shown + 2);
+    QCOMPARE(prompts().last().text, QStringLiteral("参数导入完成！"));
+    QVERIFY(processor->waitForFrame(QByteArray::fromHex("a57138323634d513") + saved));
+    QCOMPARE(processor->image(), saved);
 }
 
 void TestMainWindow::lostPortThenReconnect()

@@ -146,6 +146,25 @@ void TestMusicPage::edits_data()
     QTest::newRow("key: 127, sharp twice") << QStringList{"set musicKey 127", "refresh", sharp, sharp}
         << QStringList{key(H "04 08 0A 06 18"), key(H "04 08 0A 07 19")} << "musicKey" << 7
         << QStringList{"pushButton_Raising_Tone=#2"};
+    // A key outside 0..10 counts towards its side: a refresh remembers it one
+    // step on, a crossing remembers it as it is; either way the next press on
+    // that side wraps instead of going back to a key remembered before.
+    QTest::newRow("key: 12 after a refresh, sharp wraps") << (times(3, sharp) << flat << "set musicKey 12" << "refresh" << sharp)
+        << QStringList{key(H "04 08 0A 06 18"), key(H "04 08 0A 07 19"), key(H "04 08 0A 08 1A"),
+                       key(H "04 08 0A 04 16"), key(H "04 08 0A 06 18")}
+        << "musicKey" << 6 << QStringList{"pushButton_Raising_Tone=#1"};
+    QTest::newRow("key: 12 left by flat, sharp wraps") << (times(3, sharp) << flat << "set musicKey 12" << flat << sharp)
+        << QStringList{key(H "04 08 0A 06 18"), key(H "04 08 0A 07 19"), key(H "04 08 0A 08 1A"),
+                       key(H "04 08 0A 04 16"), key(H "04 08 0A 04 16"), key(H "04 08 0A 06 18")}
+        << "musicKey" << 6 << QStringList{"pushButton_Raising_Tone=#1", "pushButton_Failing_Tone=b1"};
+    QTest::newRow("key: -3 after a refresh, flat wraps") << (times(3, flat) << sharp << "set musicKey -3" << "refresh" << flat)
+        << QStringList{key(H "04 08 0A 04 16"), key(H "04 08 0A 03 15"), key(H "04 08 0A 02 14"),
+                       key(H "04 08 0A 06 18"), key(H "04 08 0A 04 16")}
+        << "musicKey" << 4 << QStringList{"pushButton_Failing_Tone=b1"};
+    QTest::newRow("key: -3 left by sharp, flat wraps") << (times(3, flat) << sharp << "set musicKey -3" << sharp << flat)
+        << QStringList{key(H "04 08 0A 04 16"), key(H "04 08 0A 03 15"), key(H "04 08 0A 02 14"),
+                       key(H "04 08 0A 06 18"), key(H "04 08 0A 06 18"), key(H "04 08 0A 04 16")}
+        << "musicKey" << 4 << QStringList{"pushButton_Failing_Tone=b1"};
 }
 
 void TestMusicPage::edits()
