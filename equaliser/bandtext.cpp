@@ -12,7 +12,9 @@ QString bandQStepText(float q) { return QString::number(q, 'f', 1); }
 
 QString bandGainText(float db) { return QString::number(db, 'f', 1) + QStringLiteral("dB"); }
 
-int bandSliderValue(float db) { return cutToInt((static_cast<double>(db) + 12.0) * 10.0 * 0.5); }
+// Halved from the gain's byte, the nearest tenth, so the slider agrees with the field and the wire:
+// 4.6 dB (a float just under it) sits at 83, and an odd tenth such as 4.5 dB still falls to 82.
+int bandSliderValue(float db) { return gainToByte(db) / 2; }
 
 float readBandNumber(const QString &text)
 {

@@ -278,6 +278,9 @@ void TestBandTable::typedValue_data()
     // Stored as typed; sent as shown, 3.5 dB.
     QTest::newRow("gain 3.45 keeps decimals") << int(Gain) << 0 << "3.45" << 3.45f << "3.5dB" << 77
                                               << hex("A57138323634 08 0201000A9B0025CD");
+    // 4.6 dB is 166 tenths above -12 dB: slider step 83, not the 82 a float's 4.5999 would give.
+    QTest::newRow("gain 4.6") << int(Gain) << 0 << "4.6" << 4.6f << "4.6dB" << 83
+                              << hex("A57138323634 08 0201000AA60025D8");
     QTest::newRow("gain inf unreadable") << int(Gain) << 0 << "inf" << 0.0f << "0.0dB" << 60
                                          << hex("A57138323634 08 0201000A780025AA");
 }
@@ -323,17 +326,18 @@ void TestBandTable::step_data()
     QTest::addColumn<bool>("byKey");
     QTest::addColumn<float>("stored");
     QTest::addColumn<QString>("shown");
+    QTest::addColumn<int>("sliderValue"); // gain rows only
 
-    QTest::newRow("150 Hz up") << int(Freq) << 150.0f << 1 << false << 152.0f << "152Hz";
-    QTest::newRow("629 Hz up") << int(Freq) << 629.0f << 1 << true << 632.0f << "632Hz";
-    QTest::newRow("20000 Hz up stays") << int(Freq) << 20000.0f << 1 << false << 20000.0f << "20000Hz";
-    QTest::newRow("20 Hz down stays") << int(Freq) << 20.0f << -1 << true << 20.0f << "20Hz";
-    QTest::newRow("Q 14.95 up") << int(QValue) << 14.95f << 1 << false << 15.0f << "15.0";
-    QTest::newRow("Q 0.3 down stays") << int(QValue) << 0.3f << -1 << true << 0.3f << "0.3";
-    QTest::newRow("Q 1 up by key") << int(QValue) << 1.0f << 1 << true << 1.1f << "1.1";
-    QTest::newRow("gain 0.2 down to zero") << int(Gain) << 0.2f << -1 << false << 0.0f << "0.0dB";
-    QTest::newRow("gain 11.9 up limited") << int(Gain) << 11.9f << 1 << true << 12.0f << "12.0dB";
-    QTest::newRow("gain -3 down") << int(Gain) << -3.0f << -1 << true << -3.2f << "-3.2dB";
+    QTest::newRow("150 Hz up") << int(Freq) << 150.0f << 1 << false << 152.0f << "152Hz" << -1;
+    QTest::newRow("629 Hz up") << int(Freq) << 629.0f << 1 << true << 632.0f << "632Hz" << -1;
+    QTest::newRow("20000 Hz up stays") << int(Freq) << 20000.0f << 1 << false << 20000.0f << "20000Hz" << -1;
+    QTest::newRow("20 Hz down stays") << int(Freq) << 20.0f << -1 << true << 20.0f << "20Hz" << -1;
+    QTest::newRow("Q 14.95 up") << int(QValue) << 14.95f << 1 << false << 15.0f << "15.0" << -1;
+    QTest::newRow("Q 0.3 down stays") << int(QValue) << 0.3f << -1 << true << 0.3f << "0.3" << -1;
+    QTest::newRow("Q 1 up by key") << int(QValue) << 1.0f << 1 << true << 1.1f << "1.1" << -1;
+    QTest::newRow("gain 0.2 down to zero") << int(Gain) << 0.2f << -1 << false << 0.0f << "0.0dB" << 60;
+    QTest::newRow("gain 11.9 up limited") << int(Gain) << 11.9f << 1 << true << 12.0f << "12.0dB" << 120;
+    QTest::newRow("gain -3 down") << int(Gain) << -3.0f << -1 << true << -3.2f << "-3.2dB" << 44;
 }
 
 void TestBandTable::step()
@@ -344,6 +348,7 @@ void TestBandTable::step()
     QFETCH(bool, byKey);
     QFETCH(float, stored);
     QFETCH(QString, shown);
+    QFETCH(int, sliderValue);
 
     const int band = 1;
     EqChannelData &record = channelRecords[0];
@@ -363,7 +368,7 @@ void TestBandTable::step()
     QCOMPARE(field->text(), shown);
     QCOMPARE(t.sent->count(), 1);
     if (row == Gain)
-        QCOMPARE(t.slider(band)->value(), int((double(stored) + 12.0) * 5.0));
+        QCOMPARE(t.slider(band)->value(), sliderValue);
 }
 
 void TestBandTable::wheelOverUnfocusedFieldDoesNothing()

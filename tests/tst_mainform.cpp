@@ -174,7 +174,7 @@ void TestMainForm::bandEdits_data()
         << QStringList{"20000Hz", "1", "-12.0dB"} << 0 << 20000.f << -12.f
         << QStringList{command("35 82 07 01", "A5 71 38 32 36 34 08 07 01 00 0A 00 0B 27 44")};
     QTest::newRow("subwoofer band 1 wheel down to -0.2") << 4 << 1 << 127 << 0.f << int(WheelDown)
-        << QStringList{"120Hz", "1", "-0.2dB"} << 58 << 120.f << -0.2f
+        << QStringList{"120Hz", "1", "-0.2dB"} << 59 << 120.f << -0.2f
         << QStringList{command("35 82 07 01", "A5 71 38 32 36 34 08 07 01 01 0A 76 00 64 ED")};
     QTest::newRow("subwoofer wheel over its focused gain field") << 4 << 1 << 127 << 0.f << int(WheelUpFocusedGain)
         << QStringList{"120Hz", "1", "0.2dB"} << 61 << 120.f << 0.2f
