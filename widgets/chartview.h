@@ -1,32 +1,24 @@
 #ifndef CHARTVIEW_H
 #define CHARTVIEW_H
 
+#include "widgets/chartdrawing.h"
+#include "widgets/chartgeometry.h"
+#include "widgets/chartlabels.h"
 #include "widgets/eqcurveparams.h"
 #include "widgets/eqresponse.h"
 #include "widgets/geqparam.h"
 
 #include <QColor>
 #include <QFont>
-#include <QHash>
 #include <QList>
 #include <QPixmap>
 #include <QPointF>
 #include <QRectF>
-#include <QSharedPointer>
-#include <QTextLayout>
 #include <QVector>
 #include <QWidget>
 
 class QPainter;
 class QTime;
-
-// Shared by every chart. chartGainMax is also the dB value of the plot's top edge.
-constexpr int chartGainMin = -12;
-constexpr int chartGainMax = 12;
-constexpr int chartGridStepDb = 3;
-constexpr int chartLabelStepDb = 6;
-extern const QColor totalCurveColor;
-extern const QColor bandCurveColor;
 
 // Selection codes besides the band numbers 0..30.
 constexpr int noHandle = -1;
@@ -44,6 +36,7 @@ int millisecondsInHour(const QTime &time);
 // handle per band, two filter markers. Bands and markers are dragged with the
 // mouse and a band's gain is stepped with the wheel; every change is reported
 // with valueChange. Drawing goes into cached layers; painting copies the frame.
+// Where things go is a ChartGeometry, how they look is ChartDrawing's.
 class Chartview : public QWidget
 {
     Q_OBJECT
@@ -135,17 +128,14 @@ private:
 
     void initBandPalette();
     void updateLayout();
-    float gridSpan() const;
     void drawGrid();
     void drawPendingLayers();
     void frameChanged();
-    double freqAtX(float x) const;
     int bandsInUse() const;
     bool isOwnBand(int handle) const;
     int ownSelection() const;
     void updateSampleX();
     void updateFonts();
-    void drawCurveSegment(QPainter *painter);
     void buildBandCurve(int band);
     void buildBandCurveChecked(int band);
     void buildTotalCurve();
@@ -154,9 +144,6 @@ private:
     void drawInfoText(QPainter *painter);
     void drawBypassText(QPainter *painter);
     void drawBandHandle(QPainter *painter, int band, bool selected, int ringWidth);
-    QTextLine labelLine(const QString &text);
-    void drawLabelInBox(QPainter *painter, const QRectF &box, Qt::Alignment vertical, const QString &text);
-    void drawLabelAt(QPainter *painter, QPoint baseline, const QString &text);
     void drawFilterMarker(QPainter *painter, int which, bool selected, int ringWidth);
     void beginLayer(QPainter &painter, QPixmap &layer, const QPixmap &base);
     void buildUnselectedLayer(int selection);
@@ -178,26 +165,7 @@ private:
     int unselectedLayerHandle = staleLayer;  // the selection unselectedLayer was built for
     bool layersPending = false;              // resized; no layer drawn at the new size yet
     bool painting = false;                   // inside paintEvent
-    float widgetWidth = -1;
-    float widgetHeight = -1;
-    float marginLeft = 20;
-    float marginRight = 10;
-    float marginTop = 10;
-    float marginBottom = 15;
-    float plotX = 0;
-    float plotY = 0;
-    float plotWidth = 0;
-    float plotHeight = 0;
-    float pxPerDb = 0;
-    float pxPerLogHz = 0;
-    int axisTopDb = 12;
-    int axisBottomDb = -24;
-    int labelFontPt = 8;
-    int labelBoxWidth = 20;
-    float zeroDbY = 0;
-    int plotRightEdge = 0;
-    int plotBottomEdge = 0;
-    QPointF infoPos;
+    ChartGeometry geometry;                  // of the last resize
     float highPassSectionQ[4] = {};
     float lowPassSectionQ[4] = {};
     EqResponse response;
@@ -208,13 +176,12 @@ private:
     QVector<QPointF> strokedSegment;
     QVector<float> totalSampleX;   // x of each sampling frequency in the current layout
     QVector<float> bandSampleX;
-    QFont labelFont;
+    ChartLabels labels;
     QFont infoFont;
     QFont bypassFont;
     QRectF handleRects[maxBands];
     QRectF markerRects[2];
     QColor bandPalette[maxBands];
-    QHash<QString, QSharedPointer<QTextLayout>> labelLayouts;
     bool active = true;
     bool bypass = false;
     bool highPassMarkerShown = true;
