@@ -128,6 +128,21 @@ QColor gridBackground()
     return QColor(45, 45, 45);
 }
 
+QColor bandColour(int band)
+{
+    static const int rgb[31][3] = {
+        {170, 0, 0}, {0, 85, 0}, {170, 0, 127}, {0, 0, 127}, {85, 0, 0}, {85, 0, 255},
+        {170, 85, 0}, {170, 85, 127}, {255, 85, 0}, {0, 170, 127}, {85, 170, 0},
+        {85, 170, 127}, {129, 129, 0}, {61, 91, 45}, {94, 62, 94}, {130, 0, 0},
+        {0, 115, 0}, {140, 0, 157}, {0, 0, 157}, {115, 0, 0}, {115, 0, 225},
+        {140, 35, 0}, {140, 35, 97}, {225, 55, 0}, {0, 140, 97}, {55, 140, 0},
+        {55, 140, 97}, {99, 99, 0}, {31, 121, 65}, {114, 32, 94}, {64, 92, 94},
+    };
+    if (band < 0 || band >= int(std::size(rgb)))
+        return QColor();
+    return QColor(rgb[band][0], rgb[band][1], rgb[band][2]);
+}
+
 QFont labelFont(const ChartGeometry &geometry)
 {
     QFont font = chartFont(QFont::Normal);
@@ -343,16 +358,16 @@ void drawFilterMarker(QPainter *painter, QPointF centre, const QColor &colour, b
     painter->drawEllipse(QRectF(centre.x() - 8, centre.y() - 8, 16, 16));
 }
 
-void drawInfoText(QPainter *painter, const ChartGeometry &geometry, const QFont &font, const QString &freqText,
-                  const QString &qText)
+void drawInfoText(QPainter *painter, const ChartGeometry &geometry, const QFont &font, float hz,
+                  std::optional<float> q)
 {
     if (geometry.infoPixelSize() <= 0)
         return;
     painter->setFont(font);
     painter->setPen(Qt::white);
-    painter->drawText(geometry.infoFreqPos(), freqText);
-    if (!qText.isEmpty())
-        painter->drawText(geometry.infoQPos(), qText);
+    painter->drawText(geometry.infoFreqPos(), QStringLiteral("F:") + QString::number(cutToInt(hz)));
+    if (q)
+        painter->drawText(geometry.infoQPos(), QStringLiteral("Q:") + QString::number(double(*q), 'f', 1));
 }
 
 void drawBypassText(QPainter *painter, const ChartGeometry &geometry, const QFont &font)

@@ -9,6 +9,8 @@
 #include <QString>
 #include <QVector>
 
+#include <optional>
+
 class ChartLabels;
 class QPainter;
 
@@ -22,6 +24,8 @@ extern const QColor bandCurveColor;
 namespace ChartDrawing {
 
 QColor gridBackground();
+// Fill of band handle 0..30.
+QColor bandColour(int band);
 QFont labelFont(const ChartGeometry &geometry);
 QFont infoFont(const ChartGeometry &geometry);
 QFont bypassFont(const ChartGeometry &geometry);
@@ -45,9 +49,10 @@ void drawBandHandle(QPainter *painter, ChartLabels &labels, QPointF centre, int 
                     bool selected, int ringWidth);
 void drawFilterMarker(QPainter *painter, QPointF centre, const QColor &colour, bool selected, int ringWidth);
 
-// The information line (qText may be empty) and the bypass overlay.
-void drawInfoText(QPainter *painter, const ChartGeometry &geometry, const QFont &font, const QString &freqText,
-                  const QString &qText);
+// The information line of the selected band (frequency and Q) or marker
+// (frequency alone), and the bypass overlay.
+void drawInfoText(QPainter *painter, const ChartGeometry &geometry, const QFont &font, float hz,
+                  std::optional<float> q);
 void drawBypassText(QPainter *painter, const ChartGeometry &geometry, const QFont &font);
 
 } // namespace ChartDrawing

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 int selectedHandle = noHandle;
 
@@ -37,6 +38,20 @@ bool isMarkerSelection(int handle)
     return handle >= highPassHandle && handle <= lowPassHandle;
 }
 
+// A range reaching below floor only raises low to floor; one reaching above
+// ceiling only lowers high to ceiling; any other is taken whole.
+void takeRange(int min, int max, int floor, int ceiling, int &low, int &high)
+{
+    if (min < floor) {
+        low = floor;
+    } else if (max > ceiling) {
+        high = ceiling;
+    } else {
+        low = min;
+        high = max;
+    }
+}
+
 } // namespace
 
 Chartview::Chartview(QWidget *parent)
@@ -53,16 +68,8 @@ Chartview::Chartview(QWidget *parent)
 
 void Chartview::initBandPalette()
 {
-    static const int rgb[31][3] = {
-        {170, 0, 0}, {0, 85, 0}, {170, 0, 127}, {0, 0, 127}, {85, 0, 0}, {85, 0, 255},
-        {170, 85, 0}, {170, 85, 127}, {255, 85, 0}, {0, 170, 127}, {85, 170, 0},
-        {85, 170, 127}, {129, 129, 0}, {61, 91, 45}, {94, 62, 94}, {130, 0, 0},
-        {0, 115, 0}, {140, 0, 157}, {0, 0, 157}, {115, 0, 0}, {115, 0, 225},
-        {140, 35, 0}, {140, 35, 97}, {225, 55, 0}, {0, 140, 97}, {55, 140, 0},
-        {55, 140, 97}, {99, 99, 0}, {31, 121, 65}, {114, 32, 94}, {64, 92, 94},
-    };
     for (int band = 0; band < maxBands; ++band)
-        bandPalette[band] = QColor(rgb[band][0], rgb[band][1], rgb[band][2]);
+        bandPalette[band] = ChartDrawing::bandColour(band);
 }
 
 // ---- Layout and coordinate maps ----
@@ -70,54 +77,9 @@ void Chartview::initBandPalette()
 void Chartview::updateLayout()
 {
     geometry = ChartGeometry::forSize(geometry.widgetWidth, geometry.widgetHeight);
-    updateSampleX();
+    curves.layOut(geometry);
     updateFonts();
     emit RangeChange();
-}
-
-float Chartview::freqToX(float hz) const
-{
-    return geometry.freqToX(hz);
-}
-
-float Chartview::xToFreq(float x) const
-{
-    return geometry.xToFreq(x);
-}
-
-float Chartview::dbToY(float db) const
-{
-    return geometry.dbToY(db);
-}
-
-float Chartview::yToDb(float y) const
-{
-    return geometry.yToDb(y);
-}
-
-QPointF Chartview::curvePoint(float hz, float db) const
-{
-    return geometry.curvePoint(hz, db);
-}
-
-int Chartview::plotLeft() const
-{
-    return geometry.plotLeft();
-}
-
-int Chartview::plotRight() const
-{
-    return geometry.plotRight();
-}
-
-int Chartview::plotBottom() const
-{
-    return geometry.plotBottomEdge;
-}
-
-QRectF Chartview::plotArea() const
-{
-    return geometry.plotArea();
 }
 
 int Chartview::filterFreqToPosition(int which) const
@@ -145,11 +107,6 @@ const QPixmap &Chartview::frame() const
     // can see changes but the frame being there.
     const_cast<Chartview *>(this)->drawPendingLayers();
     return frameLayer;
-}
-
-EqCurveParams Chartview::params() const
-{
-    return curveParams;
 }
 
 int Chartview::bandType(int index) const
@@ -181,34 +138,12 @@ void Chartview::drawGrid()
 
 // ---- Responses ----
 
-float Chartview::filterSectionsDb(float f) const
-{
-    return EqResponse::filterSectionsDb(curveParams, highPassSectionQ, lowPassSectionQ, f);
-}
-
-void Chartview::setFilterSections(int type, int side)
-{
-    float *qs = side == 0 ? highPassSectionQ : side == 1 ? lowPassSectionQ : nullptr;
-    if (qs)
-        EqResponse::sectionQs(type, qs);
-}
-
-void Chartview::setHighPassSections(int type)
-{
-    setFilterSections(type, 0);
-}
-
-void Chartview::setLowPassSections(int type)
-{
-    setFilterSections(type, 1);
-}
-
 void Chartview::setHighPassEnabled(bool on)
 {
     if (on)
         setFilterSections(curveParams.hpfType, 0);
     else
-        std::fill(highPassSectionQ, highPassSectionQ + 4, 0.0f);
+        curves.clearFilterSections(0);
 }
 
 void Chartview::setLowPassEnabled(bool on)
@@ -216,35 +151,13 @@ void Chartview::setLowPassEnabled(bool on)
     if (on)
         setFilterSections(curveParams.lpfType, 1);
     else
-        std::fill(lowPassSectionQ, lowPassSectionQ + 4, 0.0f);
+        curves.clearFilterSections(1);
 }
 
-// ---- Curves ----
-
-void Chartview::updateSampleX()
+void Chartview::applyFilterTypes()
 {
-    const auto &totalFreqs = EqResponse::totalSampleFreqs();
-    totalSampleX.resize(EqResponse::totalSampleCount);
-    for (int k = 0; k < EqResponse::totalSampleCount; ++k)
-        totalSampleX[k] = geometry.freqToX(totalFreqs[k]);
-    const auto &bandFreqs = EqResponse::bandSampleFreqs();
-    bandSampleX.resize(EqResponse::bandSampleCount);
-    for (int k = 0; k < EqResponse::bandSampleCount; ++k)
-        bandSampleX[k] = geometry.freqToX(bandFreqs[k]);
-}
-
-void Chartview::buildBandCurve(int band)
-{
-    bandCurve.clear();
-    if (band < 0 || band >= maxBands || bandSampleX.size() != EqResponse::bandSampleCount)
-        return;
-    float db[EqResponse::bandSampleCount];
-    EqResponse::bandCurveDb(curveParams, band, db);
-    for (int k = 0; k < EqResponse::bandSampleCount; ++k) {
-        const float y = geometry.dbToY(db[k]);
-        if (std::isfinite(y))
-            bandCurve.append(QPointF(bandSampleX[k], y));
-    }
+    setFilterSections(curveParams.hpfType, 0);
+    setFilterSections(curveParams.lpfType, 1);
 }
 
 void Chartview::buildBandCurveChecked(int band)
@@ -257,30 +170,11 @@ void Chartview::buildBandCurveChecked(int band)
 // the response keeps the sum of everything else.
 void Chartview::buildTotalCurve()
 {
-    totalCurve.clear();
-    if (totalSampleX.size() != EqResponse::totalSampleCount)
-        return;
     const int selection = ownSelection();
-    float db[EqResponse::totalSampleCount];
-    response.totalCurveDb(curveParams, highPassSectionQ, lowPassSectionQ, isOwnBand(selection) ? selection : -1, db);
-    for (int k = 0; k < EqResponse::totalSampleCount; ++k) {
-        const float y = geometry.dbToY(db[k]);
-        if (std::isfinite(y))
-            totalCurve.append(QPointF(totalSampleX[k], y));
-    }
+    curves.buildTotalCurve(curveParams, isOwnBand(selection) ? selection : -1, geometry);
 }
 
 // ---- Drawing onto a layer ----
-
-void Chartview::drawTotalCurve(QPainter *painter)
-{
-    ChartDrawing::drawTotalCurve(painter, geometry, totalCurve, curveSegment, strokedSegment);
-}
-
-void Chartview::drawBandCurve(QPainter *painter)
-{
-    ChartDrawing::drawBandCurve(painter, geometry, bandCurve, bandOutline);
-}
 
 void Chartview::drawBandHandle(QPainter *painter, int band, bool selected, int ringWidth)
 {
@@ -309,26 +203,17 @@ void Chartview::drawFilterMarker(QPainter *painter, int which, bool selected, in
 void Chartview::drawInfoText(QPainter *painter)
 {
     const int selection = ownSelection();
-    if (selection < 0)
-        return;
-    QString freqText;
-    QString qText;
-    if (selection < highPassHandle) {
-        freqText = QStringLiteral("F:") + QString::number(cutToInt(curveParams.freq[selection]));
-        qText = QStringLiteral("Q:") + QString::number(double(curveParams.q[selection]), 'f', 1);
-    } else if (selection == highPassHandle) {
-        freqText = QStringLiteral("F:") + QString::number(cutToInt(curveParams.hpfFreq));
-    } else if (selection == lowPassHandle) {
-        freqText = QStringLiteral("F:") + QString::number(cutToInt(curveParams.lpfFreq));
-    } else {
-        return;
-    }
-    ChartDrawing::drawInfoText(painter, geometry, infoFont, freqText, qText);
+    if (selection >= 0 && selection < highPassHandle)
+        ChartDrawing::drawInfoText(painter, geometry, infoFont, curveParams.freq[selection], curveParams.q[selection]);
+    else if (selection == highPassHandle)
+        ChartDrawing::drawInfoText(painter, geometry, infoFont, curveParams.hpfFreq, std::nullopt);
+    else if (selection == lowPassHandle)
+        ChartDrawing::drawInfoText(painter, geometry, infoFont, curveParams.lpfFreq, std::nullopt);
 }
 
-void Chartview::drawBypassText(QPainter *painter)
+void Chartview::drawBandCurve(QPainter *painter)
 {
-    ChartDrawing::drawBypassText(painter, geometry, bypassFont);
+    ChartDrawing::drawBandCurve(painter, geometry, curves.bandCurve, bandOutline);
 }
 
 // ---- Redraw paths ----
@@ -392,10 +277,14 @@ void Chartview::rebuildLayers()
     redrawSelection();
 }
 
-void Chartview::applyFilterTypes()
+// The path that a change of input takes: with a selection only the frame is
+// drawn again, on the layer of the unselected bands.
+void Chartview::redraw()
 {
-    setFilterSections(curveParams.hpfType, 0);
-    setFilterSections(curveParams.lpfType, 1);
+    if (::selectedHandle != noHandle)
+        redrawSelection();
+    else
+        redrawAll();
 }
 
 void Chartview::redrawAll()
@@ -415,13 +304,13 @@ void Chartview::redrawAll()
             drawBandCurve(&painter);
         }
         buildTotalCurve();
-        drawTotalCurve(&painter);
+        ChartDrawing::drawTotalCurve(&painter, geometry, curves.totalCurve, curveSegment, strokedSegment);
         for (int band = 0; band < bands; ++band)
             drawBandHandle(&painter, band, false, 2);
         drawFilterMarker(&painter, 0, false, 2);
         drawFilterMarker(&painter, 1, false, 2);
         if (bypass)
-            drawBypassText(&painter);
+            ChartDrawing::drawBypassText(&painter, geometry, bypassFont);
     }
     painter.end();
     frameChanged();
@@ -449,7 +338,7 @@ void Chartview::redrawSelection()
         drawBandCurve(&painter);
     }
     buildTotalCurve();
-    drawTotalCurve(&painter);
+    ChartDrawing::drawTotalCurve(&painter, geometry, curves.totalCurve, curveSegment, strokedSegment);
     const int bands = bandsInUse();
     for (int band = 0; band < bands; ++band) {
         if (band != selection)
@@ -469,7 +358,7 @@ void Chartview::redrawSelection()
         drawBandHandle(&painter, selection, true, 2);
     drawInfoText(&painter);
     if (bypass)
-        drawBypassText(&painter);
+        ChartDrawing::drawBypassText(&painter, geometry, bypassFont);
     painter.end();
     frameChanged();
 }
@@ -519,10 +408,7 @@ void Chartview::setSelected(int handle)
 void Chartview::setBypass(bool on)
 {
     bypass = on;
-    if (::selectedHandle != noHandle)
-        redrawSelection();
-    else
-        redrawAll();
+    redraw();
 }
 
 void Chartview::setSelectedGain(float db)
@@ -560,12 +446,6 @@ void Chartview::setBandFreq(int index, int hz)
     curveParams.freq[index] = float(clampTo(hz, bandFreqMin, bandFreqMax));
 }
 
-void Chartview::setBandFreqUnlessLocked(int index, int hz)
-{
-    if (!frequencyLocked)
-        setBandFreq(index, hz);
-}
-
 void Chartview::setFilterFreq(int which, int hz)
 {
     if (which == 0)
@@ -578,20 +458,14 @@ void Chartview::setHighPassType(int type)
 {
     curveParams.hpfType = type;
     setFilterSections(type, 0);
-    if (::selectedHandle != noHandle)
-        redrawSelection();
-    else
-        redrawAll();
+    redraw();
 }
 
 void Chartview::setLowPassType(int type)
 {
     curveParams.lpfType = type;
     setFilterSections(type, 1);
-    if (::selectedHandle != noHandle)
-        redrawSelection();
-    else
-        redrawAll();
+    redraw();
 }
 
 void Chartview::setBandType(int index, int type)
@@ -600,67 +474,22 @@ void Chartview::setBandType(int index, int type)
         return;
     curveParams.type[index] = type;
     unselectedLayerHandle = staleLayer;
-    if (::selectedHandle == noHandle)
-        redrawAll();
-    else
-        redrawSelection();
-}
-
-void Chartview::setMarkersMovable(bool highPass, bool lowPass)
-{
-    highPassMarkerHittable = highPass;
-    lowPassMarkerHittable = lowPass;
-}
-
-void Chartview::setHighPassMarkerShown(bool on)
-{
-    highPassMarkerShown = on;
-}
-
-void Chartview::setLowPassMarkerShown(bool on)
-{
-    lowPassMarkerShown = on;
+    redraw();
 }
 
 void Chartview::setBandFreqRange(int min, int max)
 {
-    if (min < 20) {
-        bandFreqMin = 20;
-    } else if (max > 20000) {
-        bandFreqMax = 20000;
-    } else {
-        bandFreqMin = min;
-        bandFreqMax = max;
-    }
+    takeRange(min, max, 20, 20000, bandFreqMin, bandFreqMax);
 }
 
 void Chartview::setHighPassRange(int min, int max)
 {
-    if (min < bandFreqMin) {
-        highPassMin = bandFreqMin;
-    } else if (max > bandFreqMax) {
-        highPassMax = bandFreqMax;
-    } else {
-        highPassMin = min;
-        highPassMax = max;
-    }
+    takeRange(min, max, bandFreqMin, bandFreqMax, highPassMin, highPassMax);
 }
 
 void Chartview::setLowPassRange(int min, int max)
 {
-    if (min < bandFreqMin) {
-        lowPassMin = bandFreqMin;
-    } else if (max > bandFreqMax) {
-        lowPassMax = bandFreqMax;
-    } else {
-        lowPassMin = min;
-        lowPassMax = max;
-    }
-}
-
-int Chartview::selectedHandle() const
-{
-    return ::selectedHandle;
+    takeRange(min, max, bandFreqMin, bandFreqMax, lowPassMin, lowPassMax);
 }
 
 void Chartview::setFilterFreqAndRedraw(int which, int hz)
@@ -696,10 +525,6 @@ void Chartview::setFilterFreqFromX(int which, int x)
         return;
     setFilterFreq(which, hz);
     redrawSelection();
-}
-
-void Chartview::timerPaintIcon()
-{
 }
 
 // ---- Events ----
@@ -754,48 +579,20 @@ void Chartview::drawPendingLayers()
     }
 }
 
-// Grows hitArea by one side per call; the first side that lies outside wins.
-void Chartview::uniteRect(const QRectF &rect)
-{
-    if (hitArea.width() <= 0 || hitArea.height() <= 0) {
-        hitArea = rect;
-    } else if (rect.left() < hitArea.left()) {
-        hitArea.setLeft(rect.left());
-    } else if (rect.top() < hitArea.top()) {
-        hitArea.setTop(rect.top());
-    } else if (rect.right() > hitArea.right()) {
-        hitArea.setWidth(rect.right() - hitArea.left());
-    } else if (rect.bottom() > hitArea.bottom()) {
-        hitArea.setHeight(rect.bottom() - hitArea.top());
-    }
-}
-
-// Collects every handle and marker under pos in hit order and returns the last
+// Offers every handle and marker under pos in hit order and returns the last
 // one: the low-pass marker before the high-pass marker before the bands, the
 // highest band first.
 int Chartview::hitTest(QPointF pos)
 {
-    hitList.clear();
-    if (hitArea.width() > 0 && hitArea.height() > 0)
-        hitArea.setWidth(0);
+    hits.begin();
     const int bands = bandsInUse();
-    for (int band = 0; band < bands; ++band) {
-        if (handleRects[band].contains(pos)) {
-            hitList.append(band);
-            uniteRect(handleRects[band]);
-        }
-    }
-    if (highPassMarkerHittable && markerRects[0].contains(pos)) {
-        hitList.append(highPassHandle);
-        uniteRect(markerRects[0]);
-    }
-    if (lowPassMarkerHittable && markerRects[1].contains(pos)) {
-        hitList.append(lowPassHandle);
-        uniteRect(markerRects[1]);
-    }
-    if (hitList.isEmpty())
-        return noHandle;
-    return hitList.takeLast();
+    for (int band = 0; band < bands; ++band)
+        hits.offer(band, handleRects[band], pos);
+    if (highPassMarkerHittable)
+        hits.offer(highPassHandle, markerRects[0], pos);
+    if (lowPassMarkerHittable)
+        hits.offer(lowPassHandle, markerRects[1], pos);
+    return hits.takeNext();
 }
 
 void Chartview::mousePressEvent(QMouseEvent *event)
@@ -805,8 +602,8 @@ void Chartview::mousePressEvent(QMouseEvent *event)
     pressPos = QPoint(qRound(event->localPos().x()), qRound(event->localPos().y()));
     const QPointF pos(pressPos);
     // A further click inside the last hit area takes the next overlapping handle.
-    if (!hitList.isEmpty() && hitArea.contains(pos))
-        ::selectedHandle = hitList.takeLast();
+    if (hits.continuesAt(pos))
+        ::selectedHandle = hits.takeNext();
     else
         ::selectedHandle = hitTest(pos);
     buildUnselectedLayer(ownSelection());

@@ -1,16 +1,16 @@
 #ifndef CHARTVIEW_H
 #define CHARTVIEW_H
 
+#include "widgets/chartcurves.h"
 #include "widgets/chartdrawing.h"
 #include "widgets/chartgeometry.h"
+#include "widgets/charthitcycle.h"
 #include "widgets/chartlabels.h"
 #include "widgets/eqcurveparams.h"
-#include "widgets/eqresponse.h"
 #include "widgets/geqparam.h"
 
 #include <QColor>
 #include <QFont>
-#include <QList>
 #include <QPixmap>
 #include <QPointF>
 #include <QRectF>
@@ -53,42 +53,50 @@ public:
     void setSelectedQ(float q);
     void setSelectedFreq(float hz);
     void setBandFreq(int index, int hz);
-    void setBandFreqUnlessLocked(int index, int hz);
+    void setBandFreqUnlessLocked(int index, int hz)
+    {
+        if (!frequencyLocked)
+            setBandFreq(index, hz);
+    }
     void setFilterFreq(int which, int hz);
     void setHighPassType(int type);
     void setLowPassType(int type);
     void setBandType(int index, int type);
-    void setMarkersMovable(bool highPass, bool lowPass);
-    void setHighPassMarkerShown(bool on);
-    void setLowPassMarkerShown(bool on);
+    void setMarkersMovable(bool highPass, bool lowPass)
+    {
+        highPassMarkerHittable = highPass;
+        lowPassMarkerHittable = lowPass;
+    }
+    void setHighPassMarkerShown(bool on) { highPassMarkerShown = on; }
+    void setLowPassMarkerShown(bool on) { lowPassMarkerShown = on; }
     void setBandFreqRange(int min, int max);
     void setHighPassRange(int min, int max);
     void setLowPassRange(int min, int max);
-    int selectedHandle() const;
+    int selectedHandle() const { return ::selectedHandle; }
     void setFilterFreqAndRedraw(int which, int hz);
     int setFilterFreqFromSlider(int which, int position);
     void setFilterFreqFromX(int which, int x);
 
     // Filter sections: side 0 high-pass, 1 low-pass.
-    void setFilterSections(int type, int side);
-    void setHighPassSections(int type);
-    void setLowPassSections(int type);
+    void setFilterSections(int type, int side) { curves.setFilterSections(type, side); }
+    void setHighPassSections(int type) { setFilterSections(type, 0); }
+    void setLowPassSections(int type) { setFilterSections(type, 1); }
     void setHighPassEnabled(bool on);
     void setLowPassEnabled(bool on);
 
-    EqCurveParams params() const;
+    EqCurveParams params() const { return curveParams; }
     int bandType(int index) const;
 
     // Coordinate maps of the last layout.
-    float freqToX(float hz) const;
-    float xToFreq(float x) const;
-    float dbToY(float db) const;
-    float yToDb(float y) const;
-    QPointF curvePoint(float hz, float db) const;
-    int plotLeft() const;
-    int plotRight() const;
-    int plotBottom() const;
-    QRectF plotArea() const;
+    float freqToX(float hz) const { return geometry.freqToX(hz); }
+    float xToFreq(float x) const { return geometry.xToFreq(x); }
+    float dbToY(float db) const { return geometry.dbToY(db); }
+    float yToDb(float y) const { return geometry.yToDb(y); }
+    QPointF curvePoint(float hz, float db) const { return geometry.curvePoint(hz, db); }
+    int plotLeft() const { return geometry.plotLeft(); }
+    int plotRight() const { return geometry.plotRight(); }
+    int plotBottom() const { return geometry.plotBottomEdge; }
+    QRectF plotArea() const { return geometry.plotArea(); }
     int filterFreqToPosition(int which) const;
 
     // Where each handle and marker was last drawn (and can be hit).
@@ -98,7 +106,7 @@ public:
     const QPixmap &frame() const;
 
     // Both filter sides at f in dB, as the summed curve includes them.
-    float filterSectionsDb(float f) const;
+    float filterSectionsDb(float f) const { return curves.filterSectionsDb(curveParams, f); }
 
     // Written directly by the channel strip.
     bool frequencyLocked = false;            // graphic equaliser: drags change gain only
@@ -112,7 +120,7 @@ signals:
     void sizeChange();
 
 public slots:
-    void timerPaintIcon();
+    void timerPaintIcon() {}
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -134,25 +142,22 @@ private:
     int bandsInUse() const;
     bool isOwnBand(int handle) const;
     int ownSelection() const;
-    void updateSampleX();
     void updateFonts();
-    void buildBandCurve(int band);
+    void buildBandCurve(int band) { curves.buildBandCurve(curveParams, band, geometry); }
     void buildBandCurveChecked(int band);
     void buildTotalCurve();
-    void drawTotalCurve(QPainter *painter);
     void drawBandCurve(QPainter *painter);
     void drawInfoText(QPainter *painter);
-    void drawBypassText(QPainter *painter);
     void drawBandHandle(QPainter *painter, int band, bool selected, int ringWidth);
     void drawFilterMarker(QPainter *painter, int which, bool selected, int ringWidth);
     void beginLayer(QPainter &painter, QPixmap &layer, const QPixmap &base);
     void buildUnselectedLayer(int selection);
     void applyFilterTypes();
     void rebuildLayers();
+    void redraw();
     void redrawAll();
     void redrawSelection();
     int hitTest(QPointF pos);
-    void uniteRect(const QRectF &rect);
     void emitBandValue(int band);
     void dragBand(int band, QPoint pos);
     void dragMarker(int selection, QPoint pos);
@@ -166,16 +171,11 @@ private:
     bool layersPending = false;              // resized; no layer drawn at the new size yet
     bool painting = false;                   // inside paintEvent
     ChartGeometry geometry;                  // of the last resize
-    float highPassSectionQ[4] = {};
-    float lowPassSectionQ[4] = {};
-    EqResponse response;
-    QVector<QPointF> totalCurve;
-    QVector<QPointF> bandCurve;
-    QVector<QPointF> bandOutline;   // kept so that its memory is reused
+    ChartCurves curves;
+    // Scratch space of the drawing, kept so that its memory is reused.
+    QVector<QPointF> bandOutline;
     QVector<QPointF> curveSegment;
     QVector<QPointF> strokedSegment;
-    QVector<float> totalSampleX;   // x of each sampling frequency in the current layout
-    QVector<float> bandSampleX;
     ChartLabels labels;
     QFont infoFont;
     QFont bypassFont;
@@ -191,8 +191,7 @@ private:
     bool dragging = false;
     QPoint pressPos;
     float pressQ = 0;
-    QList<int> hitList;
-    QRectF hitArea;
+    ChartHitCycle hits;   // the handles under the last press, for cycling through them
     bool highPassMarkerHittable = false;
     bool lowPassMarkerHittable = false;
     int bandFreqMin = 20;
