@@ -123,6 +123,19 @@ void drawSelectionRing(QPainter *painter, QPointF centre, int ringWidth)
 
 namespace ChartDrawing {
 
+// The layer keeps its buffer while the size stays the same, so that a redraw
+// allocates nothing; the copy replaces every pixel, as the base is opaque.
+void beginLayer(QPainter &painter, QPixmap &layer, const QPixmap &base)
+{
+    if (layer.size() != base.size())
+        layer = QPixmap(base.size());
+    painter.begin(&layer);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    painter.drawPixmap(0, 0, base);
+    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    painter.setRenderHint(QPainter::Antialiasing);
+}
+
 QColor gridBackground()
 {
     return QColor(45, 45, 45);

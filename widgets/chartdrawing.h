@@ -5,6 +5,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QPixmap>
 #include <QPointF>
 #include <QString>
 #include <QVector>
@@ -22,6 +23,9 @@ extern const QColor bandCurveColor;
 // texts, each drawn with a painter where a ChartGeometry puts it. What to draw
 // (the points, the selection, the texts) is the chart's.
 namespace ChartDrawing {
+
+// Starts drawing on layer over a copy of base, antialiased.
+void beginLayer(QPainter &painter, QPixmap &layer, const QPixmap &base);
 
 QColor gridBackground();
 // Fill of band handle 0..30.

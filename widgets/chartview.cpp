@@ -38,20 +38,6 @@ bool isMarkerSelection(int handle)
     return handle >= highPassHandle && handle <= lowPassHandle;
 }
 
-// A range reaching below floor only raises low to floor; one reaching above
-// ceiling only lowers high to ceiling; any other is taken whole.
-void takeRange(int min, int max, int floor, int ceiling, int &low, int &high)
-{
-    if (min < floor) {
-        low = floor;
-    } else if (max > ceiling) {
-        high = ceiling;
-    } else {
-        low = min;
-        high = max;
-    }
-}
-
 } // namespace
 
 Chartview::Chartview(QWidget *parent)
@@ -238,20 +224,6 @@ int Chartview::ownSelection() const
     return noHandle;
 }
 
-// Starts drawing a layer on top of a copy of base. The layer keeps its buffer
-// while the size stays the same, so that a redraw allocates nothing; the copy
-// replaces every pixel, as the base is opaque.
-void Chartview::beginLayer(QPainter &painter, QPixmap &layer, const QPixmap &base)
-{
-    if (layer.size() != base.size())
-        layer = QPixmap(base.size());
-    painter.begin(&layer);
-    painter.setCompositionMode(QPainter::CompositionMode_Source);
-    painter.drawPixmap(0, 0, base);
-    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
-    painter.setRenderHint(QPainter::Antialiasing);
-}
-
 void Chartview::buildUnselectedLayer(int selection)
 {
     drawPendingLayers();
@@ -260,7 +232,7 @@ void Chartview::buildUnselectedLayer(int selection)
         return;
     }
     QPainter painter;
-    beginLayer(painter, unselectedLayer, gridLayer);
+    ChartDrawing::beginLayer(painter, unselectedLayer, gridLayer);
     const int bands = bandsInUse();
     for (int band = 0; band < bands; ++band) {
         if (band == selection)
@@ -296,7 +268,7 @@ void Chartview::redrawAll()
     if (gridLayer.isNull())
         return;
     QPainter painter;
-    beginLayer(painter, frameLayer, gridLayer);
+    ChartDrawing::beginLayer(painter, frameLayer, gridLayer);
     if (curveParams.count != -1) {
         const int bands = bandsInUse();
         for (int band = 0; band < bands; ++band) {
@@ -323,7 +295,7 @@ void Chartview::redrawSelection()
         return;
     QPainter painter;
     if (curveParams.count == -1) {
-        beginLayer(painter, frameLayer, gridLayer);
+        ChartDrawing::beginLayer(painter, frameLayer, gridLayer);
         painter.end();
         frameChanged();
         return;
@@ -331,7 +303,7 @@ void Chartview::redrawSelection()
     const int selection = ownSelection();
     if (unselectedLayerHandle != selection)
         buildUnselectedLayer(selection);
-    beginLayer(painter, frameLayer, unselectedLayer);
+    ChartDrawing::beginLayer(painter, frameLayer, unselectedLayer);
     const bool bandSelected = isOwnBand(selection);
     if (bandSelected) {
         buildBandCurve(selection);
@@ -369,13 +341,8 @@ void Chartview::setParams(EqCurveParams p)
 {
     curveParams = p;
     const int bands = bandsInUse();
-    for (int band = 0; band < bands; ++band) {
-        float &hz = curveParams.freq[band];
-        if (!(hz <= bandFreqMax))
-            hz = float(bandFreqMax);
-        if (!(hz >= bandFreqMin))
-            hz = float(bandFreqMin);
-    }
+    for (int band = 0; band < bands; ++band)
+        curveParams.freq[band] = ranges.bandFreq(curveParams.freq[band]);
     // The band areas of the old parameters no longer apply. The hit cycle
     // stays: a click on the same spot still takes the next handle there.
     unselectedLayerHandle = staleLayer;
@@ -443,15 +410,15 @@ void Chartview::setBandFreq(int index, int hz)
 {
     if (index < 0 || index >= curveParams.count || index >= maxBands)
         return;
-    curveParams.freq[index] = float(clampTo(hz, bandFreqMin, bandFreqMax));
+    curveParams.freq[index] = float(ranges.bandFreq(hz));
 }
 
 void Chartview::setFilterFreq(int which, int hz)
 {
     if (which == 0)
-        curveParams.hpfFreq = float(clampTo(hz, highPassMin, highPassMax));
+        curveParams.hpfFreq = float(ranges.filterFreq(0, hz));
     else if (which == 1)
-        curveParams.lpfFreq = float(clampTo(hz, lowPassMin, lowPassMax));
+        curveParams.lpfFreq = float(ranges.filterFreq(1, hz));
 }
 
 void Chartview::setHighPassType(int type)
@@ -475,21 +442,6 @@ void Chartview::setBandType(int index, int type)
     curveParams.type[index] = type;
     unselectedLayerHandle = staleLayer;
     redraw();
-}
-
-void Chartview::setBandFreqRange(int min, int max)
-{
-    takeRange(min, max, 20, 20000, bandFreqMin, bandFreqMax);
-}
-
-void Chartview::setHighPassRange(int min, int max)
-{
-    takeRange(min, max, bandFreqMin, bandFreqMax, highPassMin, highPassMax);
-}
-
-void Chartview::setLowPassRange(int min, int max)
-{
-    takeRange(min, max, bandFreqMin, bandFreqMax, lowPassMin, lowPassMax);
 }
 
 void Chartview::setFilterFreqAndRedraw(int which, int hz)

@@ -6,6 +6,7 @@
 #include "widgets/chartgeometry.h"
 #include "widgets/charthitcycle.h"
 #include "widgets/chartlabels.h"
+#include "widgets/chartranges.h"
 #include "widgets/eqcurveparams.h"
 #include "widgets/geqparam.h"
 
@@ -69,9 +70,9 @@ public:
     }
     void setHighPassMarkerShown(bool on) { highPassMarkerShown = on; }
     void setLowPassMarkerShown(bool on) { lowPassMarkerShown = on; }
-    void setBandFreqRange(int min, int max);
-    void setHighPassRange(int min, int max);
-    void setLowPassRange(int min, int max);
+    void setBandFreqRange(int min, int max) { ranges.setBandFreqRange(min, max); }
+    void setHighPassRange(int min, int max) { ranges.setHighPassRange(min, max); }
+    void setLowPassRange(int min, int max) { ranges.setLowPassRange(min, max); }
     int selectedHandle() const { return ::selectedHandle; }
     void setFilterFreqAndRedraw(int which, int hz);
     int setFilterFreqFromSlider(int which, int position);
@@ -150,7 +151,6 @@ private:
     void drawInfoText(QPainter *painter);
     void drawBandHandle(QPainter *painter, int band, bool selected, int ringWidth);
     void drawFilterMarker(QPainter *painter, int which, bool selected, int ringWidth);
-    void beginLayer(QPainter &painter, QPixmap &layer, const QPixmap &base);
     void buildUnselectedLayer(int selection);
     void applyFilterTypes();
     void rebuildLayers();
@@ -194,12 +194,7 @@ private:
     ChartHitCycle hits;   // the handles under the last press, for cycling through them
     bool highPassMarkerHittable = false;
     bool lowPassMarkerHittable = false;
-    int bandFreqMin = 20;
-    int bandFreqMax = 20000;
-    int highPassMin = 20;
-    int highPassMax = 20000;
-    int lowPassMin = 20;
-    int lowPassMax = 20000;
+    ChartRanges ranges;
 };
 
 #endif // CHARTVIEW_H
