@@ -13,7 +13,7 @@ struct ChartRanges
     void setLowPassRange(int min, int max);
 
     // A band frequency within the band range; one that is not a number
-    // becomes the lower end.
+    // becomes the upper end.
     float bandFreq(float hz) const;
     int bandFreq(int hz) const;
     // A filter frequency (0 high-pass, 1 low-pass) within its range.
