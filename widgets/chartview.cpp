@@ -1,7 +1,6 @@
 #include "widgets/chartview.h"
 
 #include "data/codec.h"
-#include "widgets/eqresponse.h"
 
 #include <QMouseEvent>
 #include <QPainter>
