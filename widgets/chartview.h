@@ -1,32 +1,25 @@
 #ifndef CHARTVIEW_H
 #define CHARTVIEW_H
 
+#include "widgets/chartcurves.h"
+#include "widgets/chartdrawing.h"
+#include "widgets/chartgeometry.h"
+#include "widgets/charthitcycle.h"
+#include "widgets/chartlabels.h"
+#include "widgets/chartranges.h"
 #include "widgets/eqcurveparams.h"
-#include "widgets/eqresponse.h"
 #include "widgets/geqparam.h"
 
 #include <QColor>
 #include <QFont>
-#include <QHash>
-#include <QList>
 #include <QPixmap>
 #include <QPointF>
 #include <QRectF>
-#include <QSharedPointer>
-#include <QTextLayout>
 #include <QVector>
 #include <QWidget>
 
 class QPainter;
 class QTime;
-
-// Shared by every chart. chartGainMax is also the dB value of the plot's top edge.
-constexpr int chartGainMin = -12;
-constexpr int chartGainMax = 12;
-constexpr int chartGridStepDb = 3;
-constexpr int chartLabelStepDb = 6;
-extern const QColor totalCurveColor;
-extern const QColor bandCurveColor;
 
 // Selection codes besides the band numbers 0..30.
 constexpr int noHandle = -1;
@@ -44,6 +37,7 @@ int millisecondsInHour(const QTime &time);
 // handle per band, two filter markers. Bands and markers are dragged with the
 // mouse and a band's gain is stepped with the wheel; every change is reported
 // with valueChange. Drawing goes into cached layers; painting copies the frame.
+// Where things go is a ChartGeometry, how they look is ChartDrawing's.
 class Chartview : public QWidget
 {
     Q_OBJECT
@@ -60,42 +54,50 @@ public:
     void setSelectedQ(float q);
     void setSelectedFreq(float hz);
     void setBandFreq(int index, int hz);
-    void setBandFreqUnlessLocked(int index, int hz);
+    void setBandFreqUnlessLocked(int index, int hz)
+    {
+        if (!frequencyLocked)
+            setBandFreq(index, hz);
+    }
     void setFilterFreq(int which, int hz);
     void setHighPassType(int type);
     void setLowPassType(int type);
     void setBandType(int index, int type);
-    void setMarkersMovable(bool highPass, bool lowPass);
-    void setHighPassMarkerShown(bool on);
-    void setLowPassMarkerShown(bool on);
-    void setBandFreqRange(int min, int max);
-    void setHighPassRange(int min, int max);
-    void setLowPassRange(int min, int max);
-    int selectedHandle() const;
+    void setMarkersMovable(bool highPass, bool lowPass)
+    {
+        highPassMarkerHittable = highPass;
+        lowPassMarkerHittable = lowPass;
+    }
+    void setHighPassMarkerShown(bool on) { highPassMarkerShown = on; }
+    void setLowPassMarkerShown(bool on) { lowPassMarkerShown = on; }
+    void setBandFreqRange(int min, int max) { ranges.setBandFreqRange(min, max); }
+    void setHighPassRange(int min, int max) { ranges.setHighPassRange(min, max); }
+    void setLowPassRange(int min, int max) { ranges.setLowPassRange(min, max); }
+    int selectedHandle() const { return ::selectedHandle; }
     void setFilterFreqAndRedraw(int which, int hz);
     int setFilterFreqFromSlider(int which, int position);
     void setFilterFreqFromX(int which, int x);
 
     // Filter sections: side 0 high-pass, 1 low-pass.
-    void setFilterSections(int type, int side);
-    void setHighPassSections(int type);
-    void setLowPassSections(int type);
+    void setFilterSections(int type, int side) { curves.setFilterSections(type, side); }
+    void setHighPassSections(int type) { setFilterSections(type, 0); }
+    void setLowPassSections(int type) { setFilterSections(type, 1); }
     void setHighPassEnabled(bool on);
     void setLowPassEnabled(bool on);
 
-    EqCurveParams params() const;
+    EqCurveParams params() const { return curveParams; }
     int bandType(int index) const;
 
     // Coordinate maps of the last layout.
-    float freqToX(float hz) const;
-    float xToFreq(float x) const;
-    float dbToY(float db) const;
-    float yToDb(float y) const;
-    QPointF curvePoint(float hz, float db) const;
-    int plotLeft() const;
-    int plotRight() const;
-    int plotBottom() const;
-    QRectF plotArea() const;
+    float freqToX(float hz) const { return geometry.freqToX(hz); }
+    float xToFreq(float x) const { return geometry.xToFreq(x); }
+    float dbToY(float db) const { return geometry.dbToY(db); }
+    float yToDb(float y) const { return geometry.yToDb(y); }
+    QPointF curvePoint(float hz, float db) const { return geometry.curvePoint(hz, db); }
+    int plotLeft() const { return geometry.plotLeft(); }
+    int plotRight() const { return geometry.plotRight(); }
+    int plotBottom() const { return geometry.plotBottomEdge; }
+    QRectF plotArea() const { return geometry.plotArea(); }
     int filterFreqToPosition(int which) const;
 
     // Where each handle and marker was last drawn (and can be hit).
@@ -105,7 +107,7 @@ public:
     const QPixmap &frame() const;
 
     // Both filter sides at f in dB, as the summed curve includes them.
-    float filterSectionsDb(float f) const;
+    float filterSectionsDb(float f) const { return curves.filterSectionsDb(curveParams, f); }
 
     // Written directly by the channel strip.
     bool frequencyLocked = false;            // graphic equaliser: drags change gain only
@@ -119,7 +121,7 @@ signals:
     void sizeChange();
 
 public slots:
-    void timerPaintIcon();
+    void timerPaintIcon() {}
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -135,37 +137,27 @@ private:
 
     void initBandPalette();
     void updateLayout();
-    float gridSpan() const;
     void drawGrid();
     void drawPendingLayers();
     void frameChanged();
-    double freqAtX(float x) const;
     int bandsInUse() const;
     bool isOwnBand(int handle) const;
     int ownSelection() const;
-    void updateSampleX();
     void updateFonts();
-    void drawCurveSegment(QPainter *painter);
-    void buildBandCurve(int band);
+    void buildBandCurve(int band) { curves.buildBandCurve(curveParams, band, geometry); }
     void buildBandCurveChecked(int band);
     void buildTotalCurve();
-    void drawTotalCurve(QPainter *painter);
     void drawBandCurve(QPainter *painter);
     void drawInfoText(QPainter *painter);
-    void drawBypassText(QPainter *painter);
     void drawBandHandle(QPainter *painter, int band, bool selected, int ringWidth);
-    QTextLine labelLine(const QString &text);
-    void drawLabelInBox(QPainter *painter, const QRectF &box, Qt::Alignment vertical, const QString &text);
-    void drawLabelAt(QPainter *painter, QPoint baseline, const QString &text);
     void drawFilterMarker(QPainter *painter, int which, bool selected, int ringWidth);
-    void beginLayer(QPainter &painter, QPixmap &layer, const QPixmap &base);
     void buildUnselectedLayer(int selection);
     void applyFilterTypes();
     void rebuildLayers();
+    void redraw();
     void redrawAll();
     void redrawSelection();
     int hitTest(QPointF pos);
-    void uniteRect(const QRectF &rect);
     void emitBandValue(int band);
     void dragBand(int band, QPoint pos);
     void dragMarker(int selection, QPoint pos);
@@ -178,43 +170,18 @@ private:
     int unselectedLayerHandle = staleLayer;  // the selection unselectedLayer was built for
     bool layersPending = false;              // resized; no layer drawn at the new size yet
     bool painting = false;                   // inside paintEvent
-    float widgetWidth = -1;
-    float widgetHeight = -1;
-    float marginLeft = 20;
-    float marginRight = 10;
-    float marginTop = 10;
-    float marginBottom = 15;
-    float plotX = 0;
-    float plotY = 0;
-    float plotWidth = 0;
-    float plotHeight = 0;
-    float pxPerDb = 0;
-    float pxPerLogHz = 0;
-    int axisTopDb = 12;
-    int axisBottomDb = -24;
-    int labelFontPt = 8;
-    int labelBoxWidth = 20;
-    float zeroDbY = 0;
-    int plotRightEdge = 0;
-    int plotBottomEdge = 0;
-    QPointF infoPos;
-    float highPassSectionQ[4] = {};
-    float lowPassSectionQ[4] = {};
-    EqResponse response;
-    QVector<QPointF> totalCurve;
-    QVector<QPointF> bandCurve;
-    QVector<QPointF> bandOutline;   // kept so that its memory is reused
+    ChartGeometry geometry;                  // of the last resize
+    ChartCurves curves;
+    // Scratch space of the drawing, kept so that its memory is reused.
+    QVector<QPointF> bandOutline;
     QVector<QPointF> curveSegment;
     QVector<QPointF> strokedSegment;
-    QVector<float> totalSampleX;   // x of each sampling frequency in the current layout
-    QVector<float> bandSampleX;
-    QFont labelFont;
+    ChartLabels labels;
     QFont infoFont;
     QFont bypassFont;
     QRectF handleRects[maxBands];
     QRectF markerRects[2];
     QColor bandPalette[maxBands];
-    QHash<QString, QSharedPointer<QTextLayout>> labelLayouts;
     bool active = true;
     bool bypass = false;
     bool highPassMarkerShown = true;
@@ -224,16 +191,10 @@ private:
     bool dragging = false;
     QPoint pressPos;
     float pressQ = 0;
-    QList<int> hitList;
-    QRectF hitArea;
+    ChartHitCycle hits;   // the handles under the last press, for cycling through them
     bool highPassMarkerHittable = false;
     bool lowPassMarkerHittable = false;
-    int bandFreqMin = 20;
-    int bandFreqMax = 20000;
-    int highPassMin = 20;
-    int highPassMax = 20000;
-    int lowPassMin = 20;
-    int lowPassMax = 20000;
+    ChartRanges ranges;
 };
 
 #endif // CHARTVIEW_H

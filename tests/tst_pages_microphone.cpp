@@ -204,4 +204,4 @@ void TestMicrophone::markerDragGuard()
 }
 
 QTEST_MAIN(TestMicrophone)
-#include "tst_microphone.moc"
+#include "tst_pages_microphone.moc"

@@ -228,4 +228,4 @@ void TestSubwooferOut::withoutChart()
 }
 
 QTEST_MAIN(TestSubwooferOut)
-#include "tst_subwooferout.moc"
+#include "tst_pages_subwooferout.moc"
