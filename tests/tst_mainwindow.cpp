@@ -453,6 +453,20 @@ void TestMainWindow::silentProcessor()
     // The indicator is left as it was; the port stays open.
     QCOMPARE(connectLabel()->text(), QStringLiteral("已连接"));
     processor->setSilent(false);
+
+    // The mode was not recalled: the one before is shown again, and the same
+    // button asks for the mode once more.
+    QCOMPARE(currentMode, 2);
+    QCOMPARE(styleOf("mode_2"), selectedButtonStyle);
+    QCOMPARE(styleOf("mode_6"), normalButtonStyle);
+    processor->clearReceived();
+    QTest::mouseClick(find<QPushButton>("mode_6"), Qt::LeftButton);
+    QVERIFY(waitForPrompts(shown + 2));
+    QCOMPARE(prompts().last().title, QStringLiteral("调用完成！"));
+    QCOMPARE(processor->receivedFrames(), QList<QByteArray>{recall(6)});
+    QCOMPARE(currentMode, 6);
+    QCOMPARE(styleOf("mode_6"), selectedButtonStyle);
+    QVERIFY(!commandBusy);
 }
 
 void TestMainWindow::languageSwitch()
