@@ -232,6 +232,7 @@ void TestLateReplies::quickEffectModes()
     QVERIFY2(differences().isEmpty(), qPrintable(differences().join(QLatin1Char('\n'))));
 
     const int shown = promptsTitled(done);
+    const int connected = promptsTitled(QStringLiteral("连接完成！"));
     processor->clearReceived();
     QTest::mouseClick(button(first), Qt::LeftButton);
     QTest::qWait(editAfterMs);
@@ -242,8 +243,11 @@ void TestLateReplies::quickEffectModes()
     QVERIFY2(differences().isEmpty(), qPrintable(differences().join(QLatin1Char('\n'))));
     QVERIFY(processor->countOf(effectModeFrame(first)) >= 1);
     QVERIFY(processor->countOf(effectModeFrame(second)) >= 1);
-    // Neither answer could be told for sure: the settings were read again.
+    // Neither answer could be told for sure: the settings were read again,
+    // and that read goes no further than block 3.
     QCOMPARE(processor->receivedFrames().last(), blockRead(3));
+    QCOMPARE(processor->countOf(blockRead(4)), 0);
+    QCOMPARE(promptsTitled(QStringLiteral("连接完成！")), connected);
 }
 
 QTEST_MAIN(TestLateReplies)
