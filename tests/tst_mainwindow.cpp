@@ -418,7 +418,13 @@ void TestMainWindow::valuesOutsideTheControls()
 
 void TestMainWindow::lostPortThenReconnect()
 {
+    // The port goes while a recall waits for its answer.
     const int shown = prompts().size();
+    const int modeBefore = currentMode;
+    processor->setSilent(true);
+    QTest::mouseClick(find<QPushButton>("mode_5"), Qt::LeftButton);
+    QVERIFY(commandBusy);
+    QCOMPARE(currentMode, 5);
     processor->vanish();
     QVERIFY(waitForPrompts(shown + 1));
     QCOMPARE(prompts().last().title, QStringLiteral("设备没反应了！"));
@@ -426,6 +432,9 @@ void TestMainWindow::lostPortThenReconnect()
     QCOMPARE(connectLabel()->text(), QStringLiteral("设备未连接"));
     QCOMPARE(connectButton()->styleSheet(), QStringLiteral("border-image: url(:/Image/img/off.png);"));
     QVERIFY(!commandBusy);
+    // The recall was lost with the port: mode 5 is not shown as recalled.
+    QCOMPARE(currentMode, modeBefore);
+    QCOMPARE(styleOf("mode_5"), normalButtonStyle);
 
     // A new processor on another port: the next connect runs the whole road again.
     processor = std::make_unique<SimulatedProcessor>();
