@@ -82,6 +82,7 @@ MainView::MainView(QWidget *parent)
     // Every command the panel sends, edits and reads alike, passes the read
     // tracker too, in the order it goes to the link.
     pendingReads = new PendingReads(this);
+    pendingReads->setLinkCheck([link] { return link->connected.load(); });
     QList<QObject *> senders = findChildren<QObject *>();
     senders << this << ui->widget_MainControl->settingsDialog();
     for (QObject *sender : senders)

@@ -109,6 +109,8 @@ PendingReads::PendingReads(QObject *parent)
 
 void PendingReads::sent(QByteArray, QByteArray frame)
 {
+    if (linkUp && !linkUp())
+        return;
     if (byteAt(frame, frameLengthOffset) == static_cast<unsigned char>(downloadTag0)
         && byteAt(frame, frameGroupOffset) == downloadTag1) {
         editAll();   // a parameter image replaces the processor's

@@ -13,6 +13,8 @@
 #include <QObject>
 #include <QSet>
 
+#include <functional>
+
 class PendingReads : public QObject
 {
     Q_OBJECT
@@ -36,6 +38,10 @@ public:
     };
 
     explicit PendingReads(QObject *parent = nullptr);
+
+    // Whether the link is up; while it is down the link drops every command,
+    // so nothing sent then is answered or reaches the processor.
+    void setLinkCheck(std::function<bool()> linkUp) { this->linkUp = std::move(linkUp); }
 
     // The reply of this kind has come: its read's entry. Entries opened before
     // it are dropped with it, since the link answers in order.
@@ -65,6 +71,7 @@ private:
     void editAll();
     void effectModeAsked(int mode);
 
+    std::function<bool()> linkUp;
     QList<Read> reads;
     bool effectResyncWanted = false;
     bool effectResyncNext = false;

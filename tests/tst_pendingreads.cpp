@@ -54,6 +54,7 @@ private slots:
     void replacedMemoryWritesNothing();
     void effectModes();
     void clearForgetsReads();
+    void nothingWhileLinkDown();
 };
 
 void TestPendingReads::editsAfterTheRead_data()
@@ -199,6 +200,19 @@ void TestPendingReads::clearForgetsReads()
     QVERIFY(!reads.isOpen(PendingReads::ModeRecall));
     reads.sent(QByteArray(), musicBand1);
     QVERIFY(reads.answered(PendingReads::ModeRecall).writes(&channelRecords[0].gain[1]));
+}
+
+void TestPendingReads::nothingWhileLinkDown()
+{
+    // The link drops what is sent while it is down: no answer will come.
+    bool up = false;
+    PendingReads reads;
+    reads.setLinkCheck([&up] { return up; });
+    reads.sent(QByteArray(), recall5);
+    QVERIFY(!reads.isOpen(PendingReads::ModeRecall));
+    up = true;
+    reads.sent(QByteArray(), recall5);
+    QVERIFY(reads.isOpen(PendingReads::ModeRecall));
 }
 
 QTEST_GUILESS_MAIN(TestPendingReads)
