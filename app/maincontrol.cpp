@@ -201,13 +201,31 @@ void MainControl::button_mode_slot(int num)
     if (commandBusy || num == currentMode)
         return;
     // The mode's reply or a link failure clears it.
-    if (linkOpen())
+    if (linkOpen()) {
         commandBusy = true;
+        modeBeforeRecall = currentMode;
+    }
     currentMode = num;
     highlightMode();
     qDebug() << "MainControl::button_mode_slot" << num;
     const CommandPair recall = CommandPair::recall(currentMode);
     emit CommunicationWrite(recall.flag, recall.frame);
+}
+
+void MainControl::recallAnswered()
+{
+    modeBeforeRecall = noRecallWaiting;
+}
+
+void MainControl::recallFailed()
+{
+    // The mode was not recalled: show the one before, so that pressing the
+    // same button again asks for it once more.
+    if (modeBeforeRecall == noRecallWaiting)
+        return;
+    currentMode = modeBeforeRecall;
+    modeBeforeRecall = noRecallWaiting;
+    highlightMode();
 }
 
 void MainControl::button_volume_slot(int num)

@@ -44,6 +44,14 @@ public:
     QLineEdit *volumeEdit(int num) const;
     QPushButton *modeButton(int mode) const;
 
+    // The view reports how a recall from the mode buttons ended: answered, or
+    // lost with the link (the mode shown before it comes back).
+    void recallAnswered();
+    void recallFailed();
+
+    // The settings dialog, which sends commands of its own.
+    SystemControl *settingsDialog() const { return systemControl; }
+
     // The view sets the link indicator (pushButton_conn, label_conn) through it.
     Ui::MainControl *ui;
 
@@ -96,6 +104,9 @@ private:
     int mutedVolume[3];
     int saveSlot;
     PromptDialog *promptDialog;
+    // The mode shown before the recall that waits for its reply.
+    static constexpr int noRecallWaiting = -1;
+    int modeBeforeRecall = noRecallWaiting;
 };
 
 #endif // MAINCONTROL_H

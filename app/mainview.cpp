@@ -4,10 +4,12 @@
 
 #include "app/maincontrol.h"
 #include "app/promptdialog.h"
+#include "app/systemcontrol.h"
 #include "connect/communicationthread.h"
 #include "data/commandpair.h"
 #include "data/alldata.h"
 #include "data/codec.h"
+#include "data/pendingreads.h"
 #include "data/protocol.h"
 #include "data/storeimage.h"
 #include "data/systemblock.h"
@@ -39,6 +41,15 @@ int replyByte(const QByteArray &reply, int offset)
     return offset >= 0 && offset < reply.size() ? static_cast<unsigned char>(reply.at(offset)) : 0;
 }
 
+StoreFieldFilter writableBy(const PendingReads::Answer &answer)
+{
+    return [answer](const void *field) { return answer.writes(field); };
+}
+
+PendingReads::Reply blockReply(int block) { return PendingReads::Reply(PendingReads::Block1 + block - 1); }
+
+const char *const commandSignal = "CommunicationWrite(QByteArray,QByteArray)";
+
 } // namespace
 
 MainView::MainView(QWidget *parent)
@@ -67,6 +78,17 @@ MainView::MainView(QWidget *parent)
 
     connect(ui->widget_MainControl, SIGNAL(refreshData()), this, SLOT(refreshData()));
     connect(ui->widget_MainControl, SIGNAL(ChangeLanguage(int)), this, SIGNAL(ChangeLanguage(int)));
+
+    // Every command the panel sends, edits and reads alike, passes the read
+    // tracker too, in the order it goes to the link.
+    pendingReads = new PendingReads(this);
+    pendingReads->setLinkCheck([link] { return link->connected.load(); });
+    QList<QObject *> senders = findChildren<QObject *>();
+    senders << this << ui->widget_MainControl->settingsDialog();
+    for (QObject *sender : senders)
+        if (sender->metaObject()->indexOfSignal(commandSignal) >= 0)
+            connect(sender, SIGNAL(CommunicationWrite(QByteArray,QByteArray)), pendingReads,
+                    SLOT(sent(QByteArray,QByteArray)));
 
     refresh();
 
@@ -167,6 +189,7 @@ void MainView::CommunicationCheckout(int num)
     switch (num) {
     case CommunicationThread::NetworkUp:
     case CommunicationThread::SerialUp:
+        pendingReads->clear();
         send(CommandPair::link(CmdLinkOnline));
         return;
     case CommunicationThread::SerialNoResponse:
@@ -182,6 +205,8 @@ void MainView::CommunicationCheckout(int num)
     // Whatever waited for the processor will not get its answer.
     commandBusy = false;
     factoryResetPending = false;
+    pendingReads->clear();
+    ui->widget_MainControl->recallFailed();
 
     switch (num) {
     case CommunicationThread::SerialNoResponse:
@@ -214,14 +239,21 @@ void MainView::CommunicationData(QByteArray data)
         acknowledged(replyByte(data, 2), replyByte(data, 3), data);
     else if (!data.isEmpty() && data.at(0) == blockMarker)
         blockArrived(replyByte(data, 1), data);
+
+    if (pendingReads->effectResyncDue()) {
+        pendingReads->effectResyncStarts();
+        readBlock(3);
+    }
 }
 
 void MainView::acknowledged(int group, int param, const QByteArray &reply)
 {
     if (group == CmdLinkOnline.group && param == CmdLinkOnline.param) {
+        pendingReads->answered(PendingReads::LinkOnline);
         readBlock(1);
     } else if (group == CmdLinkOffline.group && param == CmdLinkOffline.param) {
         commandBusy = false;
+        pendingReads->clear();
         emit CommunicationClose();
         showDisconnected(QLabel::tr("设备已断开"));
     } else if (group == CmdEffectMode.group && param == CmdEffectMode.param) {
@@ -238,12 +270,16 @@ void MainView::acknowledged(int group, int param, const QByteArray &reply)
 
 void MainView::effectDataArrived(const QByteArray &reply)
 {
-    int *settings = effectMode == effectModeEcho ? echoEchoParams
-                  : effectMode == effectModeReverb ? echoRevParams
-                                                   : nullptr;
+    // The settings belong to the mode the command asked for; none when two
+    // such answers could not be told apart.
+    const PendingReads::Answer answer = pendingReads->answered(PendingReads::EffectSettings);
+    int *settings = answer.effectMode == effectModeEcho ? echoEchoParams
+                  : answer.effectMode == effectModeReverb ? echoRevParams
+                                                          : nullptr;
     if (settings) {
         for (int i = 0; i < effectModeSettingCount; ++i)
-            settings[i] = replyByte(reply, ackDataOffset + i);
+            if (answer.writes(&settings[i]))
+                settings[i] = replyByte(reply, ackDataOffset + i);
     }
     ui->widget_2->refresh();
     prompt(QLabel::tr("调用完成！"), QLabel::tr("效果模式调用完成！"), promptDone);
@@ -251,8 +287,10 @@ void MainView::effectDataArrived(const QByteArray &reply)
 
 void MainView::presetModeArrived(const QByteArray &reply)
 {
-    parseReplyImage(reply, ackDataOffset, 0, StoreImage::parsedLength);
+    const PendingReads::Answer answer = pendingReads->answered(PendingReads::ModeRecall);
+    parseReplyImage(reply, ackDataOffset, 0, StoreImage::parsedLength, writableBy(answer));
     commandBusy = false;
+    ui->widget_MainControl->recallAnswered();
     if (factoryResetPending) {
         // The refresh and the prompt wait for the system values.
         readBlock(blockCount);
@@ -270,28 +308,36 @@ void MainView::presetModeArrived(const QByteArray &reply)
 
 void MainView::blockArrived(int block, const QByteArray &reply)
 {
+    if (block < 1 || block > blockCount)
+        return;
+    const PendingReads::Answer answer = pendingReads->answered(blockReply(block));
     switch (block) {
     case 1:
         parseReplyImage(reply, blockDataOffset - StoreImage::block1Start, StoreImage::block1Start,
-                        StoreImage::block2Start);
+                        StoreImage::block2Start, writableBy(answer));
         qDebug("get data :    %d", subLowPassIndex);
         readBlock(2);
         break;
     case 2:
         parseReplyImage(reply, blockDataOffset - StoreImage::block2Start, StoreImage::block2Start,
-                        StoreImage::block3Start);
+                        StoreImage::block3Start, writableBy(answer));
         readBlock(3);
         break;
     case 3:
         parseReplyImage(reply, blockDataOffset - StoreImage::block3Start, StoreImage::block3Start,
-                        StoreImage::parsedLength);
+                        StoreImage::parsedLength, writableBy(answer));
+        if (answer.effectResync) {
+            // Read for the effect settings alone: no road goes on from here.
+            ui->widget_2->refresh();
+            break;
+        }
         readBlock(4);
         break;
     case 4:
         readBlock(5);
         break;
     case 5:
-        parseSystemBlock(reply);
+        parseSystemBlock(reply, writableBy(answer));
         refresh();
         commandBusy = false;
         if (factoryResetPending) {

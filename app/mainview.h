@@ -10,6 +10,7 @@
 struct CommandPair;
 
 class MainForm;
+class PendingReads;
 class PromptDialog;
 class QTimer;
 
@@ -67,6 +68,8 @@ private:
     Ui::MainView *ui;
     PromptDialog *promptDialog;
     QTimer *firstDataTimer;
+    // Which store fields each reply on its way may still write.
+    PendingReads *pendingReads;
 };
 
 #endif // MAINVIEW_H

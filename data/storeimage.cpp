@@ -182,21 +182,22 @@ private:
 class ImageReader
 {
 public:
-    ImageReader(const QByteArray &bytes, int base, int first, int end, bool replySigns)
-        : bytes(bytes), base(base), first(first), end(end), replySigns(replySigns)
+    ImageReader(const QByteArray &bytes, int base, int first, int end, bool replySigns,
+                const StoreFieldFilter &writable = nullptr)
+        : bytes(bytes), base(base), first(first), end(end), replySigns(replySigns), writable(writable)
     {
     }
 
     void byte(int &field, Sign sign, Holds)
     {
-        if (wanted())
+        if (wanted(&field))
             field = replySigns && sign == Sign::Signed ? static_cast<signed char>(at(position))
                                                        : static_cast<unsigned char>(at(position));
         ++position;
     }
     void word(int &field, Holds)
     {
-        if (wanted())
+        if (wanted(&field))
             field = static_cast<unsigned char>(at(position)) * 256 + static_cast<unsigned char>(at(position + 1));
         position += 2;
     }
@@ -205,19 +206,22 @@ public:
     void bands(EqChannelData &record, int count)
     {
         for (int band = 0; band < count; ++band, ++position)
-            if (wanted())
+            if (wanted(&record.gain[band]))
                 record.gain[band] = byteToGain(static_cast<unsigned char>(at(position)));
         for (int band = 0; band < count; ++band, ++position)
-            if (wanted())
+            if (wanted(&record.q[band]))
                 record.q[band] = byteToQ(static_cast<unsigned char>(at(position)));
         for (int band = 0; band < count; ++band, position += 2)
-            if (wanted())
+            if (wanted(&record.freq[band]))
                 record.freq[band] = static_cast<float>(
                     indexToFreq(static_cast<unsigned char>(at(position)) * 256 + static_cast<unsigned char>(at(position + 1))));
     }
 
 private:
-    bool wanted() const { return position >= first && position < end; }
+    bool wanted(const void *field) const
+    {
+        return position >= first && position < end && (!writable || writable(field));
+    }
     char at(int offset) const
     {
         const int index = base + offset;
@@ -229,6 +233,7 @@ private:
     const int first;
     const int end;
     const bool replySigns;
+    const StoreFieldFilter writable;
     int position = 0;
 };
 
@@ -274,9 +279,9 @@ QString outOfRangeValue(const QByteArray &image)
     return c.problem;
 }
 
-void parseReplyImage(const QByteArray &reply, int base, int first, int end)
+void parseReplyImage(const QByteArray &reply, int base, int first, int end, const StoreFieldFilter &writable)
 {
-    ImageReader r(reply, base, first, end, true);
+    ImageReader r(reply, base, first, end, true, writable);
     walkImage(r);
 }
 

@@ -8,6 +8,11 @@
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
+
+// Whether a reply may write a store field (given by its address).
+using StoreFieldFilter = std::function<bool(const void *field)>;
+
 class QFileDevice;
 
 // Offsets of the slices that parameter blocks 1 to 4 carry.
@@ -41,8 +46,10 @@ QByteArray makeStoreAllFrame();
 // image offset k at reply[base + k]: a mode recall carries the image from
 // reply byte 4, blocks 1 to 3 their slices from byte 2. Single-byte fields
 // arrive signed except the filter indexes; gains, Qs and frequency words read
-// as in a file. Bytes beyond the end of the reply read as 0.
-void parseReplyImage(const QByteArray &reply, int base, int first, int end);
+// as in a file. Bytes beyond the end of the reply read as 0. A store field for
+// which writable (when given) says no keeps its value.
+void parseReplyImage(const QByteArray &reply, int base, int first, int end,
+                     const StoreFieldFilter &writable = nullptr);
 
 // Opens a parameter file. For a save (removeFirst) the file is a QSaveFile
 // opened for writing: the old file stays until commit() replaces it. For a load

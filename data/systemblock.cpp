@@ -23,7 +23,7 @@ int replyByte(const QByteArray &reply, int offset, bool isSigned)
 
 } // namespace
 
-void parseSystemBlock(const QByteArray &reply)
+void parseSystemBlock(const QByteArray &reply, const StoreFieldFilter &writable)
 {
     const std::array<SystemField, 22> fields = {{
         {2, &musicVolume, true},
@@ -49,10 +49,13 @@ void parseSystemBlock(const QByteArray &reply)
         {23, &musicKey, true},
         {24, &panelLock, false},
     }};
+    const auto wanted = [&writable](const void *field) { return !writable || writable(field); };
     for (const SystemField &field : fields)
-        *field.value = replyByte(reply, field.offset, field.isSigned);
+        if (wanted(field.value))
+            *field.value = replyByte(reply, field.offset, field.isSigned);
 
     const int eqType = replyByte(reply, eqTypeOffset, true);
     for (EqChannelData &record : channelRecords)
-        record.eqType = eqType;
+        if (wanted(&record.eqType))
+            record.eqType = eqType;
 }

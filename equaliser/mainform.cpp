@@ -141,12 +141,14 @@ void MainForm::selectChang(int num)
     if (!form1 || num == noHandle || num == highPassHandle || num == lowPassHandle)
         return;
     // A wheel step on the chart reports the selection before its new gain.
-    // Moving the focus commits a focused gain field of that band; its text
-    // still holds the gain before the step and must not overwrite the chart
-    // or the record, so the commit is held back and the field shows the
-    // stored gain until the chart's value arrives.
+    // Moving the focus commits a focused gain field of that band; when its
+    // text only shows the stored gain from before the step it must not
+    // overwrite the chart or the record, so that commit is held back and the
+    // field shows the stored gain until the chart's value arrives. A gain the
+    // user typed there is committed, as any focus move does.
     MyLineEdit *gainEdit = bandWidgets.bandGainEdit(num, form1->form());
-    if (gainEdit && QApplication::focusWidget() == gainEdit) {
+    if (gainEdit && QApplication::focusWidget() == gainEdit
+        && gainEdit->text() == bandGainText(channelRecords[channel].gain[num])) {
         form1->chartUpdating = true;
         form1->focusSlider(num);
         form1->chartUpdating = false;

@@ -93,7 +93,7 @@ void drag(QWidget *widget, QPoint from, QPoint to)
     QTest::mouseRelease(widget, Qt::LeftButton, Qt::NoModifier, to);
 }
 
-enum BandAction { DragTopLeft, DragBottomRight, WheelUp, WheelDown, WheelUpFocusedGain };
+enum BandAction { DragTopLeft, DragBottomRight, WheelUp, WheelDown, WheelUpFocusedGain, TypeGainThenClickBand };
 
 } // namespace
 
@@ -166,6 +166,10 @@ void TestMainForm::bandEdits_data()
     QTest::newRow("microphone wheel over its focused gain field") << 1 << 3 << 127 << 3.06f << int(WheelUpFocusedGain)
         << QStringList{"1000Hz", "1", "3.3dB"} << 76 << 1000.f << 3.3f
         << QStringList{command("35 82 03 01", "A5 71 38 32 36 34 08 03 01 03 0A 99 01 D7 82")};
+    // A gain typed without Return is committed when its band is clicked on the chart.
+    QTest::newRow("microphone band 3 typed 5, then clicked") << 1 << 3 << 127 << 0.f << int(TypeGainThenClickBand)
+        << QStringList{"1000Hz", "1", "5.0dB"} << 85 << 1000.f << 5.f
+        << QStringList{command("35 82 03 01", "A5 71 38 32 36 34 08 03 01 03 0A AA 01 D7 93")};
     // Graphic (type 0): the frequency stays.
     QTest::newRow("subwoofer band 2 graphic to the bottom") << 4 << 2 << 0 << 0.f << int(DragBottomRight)
         << QStringList{"250Hz", "1", "-12.0dB"} << 0 << 250.f << -12.f
@@ -220,6 +224,13 @@ void TestMainForm::bandEdits()
         QVERIFY(FieldInput::focus(fixture.gainEdit(band)));
         QCOMPARE(chart->selectedHandle(), band);
         WheelInput::turnAtCentre(chart, QPoint(0, 120));
+        break;
+    case TypeGainThenClickBand:
+        QVERIFY(FieldInput::focus(fixture.gainEdit(band)));
+        fixture.gainEdit(band)->selectAll();
+        QTest::keyClicks(fixture.gainEdit(band), QStringLiteral("5"));
+        QTest::mouseClick(chart, Qt::LeftButton, Qt::NoModifier, handle);
+        QCOMPARE(chart->selectedHandle(), band);
         break;
     }
 

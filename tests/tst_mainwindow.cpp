@@ -458,7 +458,13 @@ void TestMainWindow::savesAndLoadsValuesOutsideTheControls()
 
 void TestMainWindow::lostPortThenReconnect()
 {
+    // The port goes while a recall waits for its answer.
     const int shown = prompts().size();
+    const int modeBefore = currentMode;
+    processor->setSilent(true);
+    QTest::mouseClick(find<QPushButton>("mode_5"), Qt::LeftButton);
+    QVERIFY(commandBusy);
+    QCOMPARE(currentMode, 5);
     processor->vanish();
     QVERIFY(waitForPrompts(shown + 1));
     QCOMPARE(prompts().last().title, QStringLiteral("设备没反应了！"));
@@ -466,6 +472,9 @@ void TestMainWindow::lostPortThenReconnect()
     QCOMPARE(connectLabel()->text(), QStringLiteral("设备未连接"));
     QCOMPARE(connectButton()->styleSheet(), QStringLiteral("border-image: url(:/Image/img/off.png);"));
     QVERIFY(!commandBusy);
+    // The recall was lost with the port: mode 5 is not shown as recalled.
+    QCOMPARE(currentMode, modeBefore);
+    QCOMPARE(styleOf("mode_5"), normalButtonStyle);
 
     // A new processor on another port: the next connect runs the whole road again.
     processor = std::make_unique<SimulatedProcessor>();
@@ -493,6 +502,20 @@ void TestMainWindow::silentProcessor()
     // The indicator is left as it was; the port stays open.
     QCOMPARE(connectLabel()->text(), QStringLiteral("已连接"));
     processor->setSilent(false);
+
+    // The mode was not recalled: the one before is shown again, and the same
+    // button asks for the mode once more.
+    QCOMPARE(currentMode, 2);
+    QCOMPARE(styleOf("mode_2"), selectedButtonStyle);
+    QCOMPARE(styleOf("mode_6"), normalButtonStyle);
+    processor->clearReceived();
+    QTest::mouseClick(find<QPushButton>("mode_6"), Qt::LeftButton);
+    QVERIFY(waitForPrompts(shown + 2));
+    QCOMPARE(prompts().last().title, QStringLiteral("调用完成！"));
+    QCOMPARE(processor->receivedFrames(), QList<QByteArray>{recall(6)});
+    QCOMPARE(currentMode, 6);
+    QCOMPARE(styleOf("mode_6"), selectedButtonStyle);
+    QVERIFY(!commandBusy);
 }
 
 void TestMainWindow::languageSwitch()

@@ -1,0 +1,255 @@
+// The whole panel against a processor that answers every frame 150 ms late:
+// an edit made while a read is on its way reaches the processor after that
+// read's answer was made, so the answer must not overwrite it. After a
+// recall, the connect road's block reads and two quick effect-mode choices,
+// once the line is idle the processor holds exactly what the store holds.
+
+#include "app/mainwindow.h"
+#include "connect/communicationthread.h"
+#include "data/alldata.h"
+#include "data/bandwidgets.h"
+#include "data/storeimage.h"
+#include "equaliser/form1.h"
+#include "equaliser/mainform.h"
+#include "support/modalanswerer.h"
+#include "support/processormemory.h"
+#include "support/simulatedprocessor.h"
+#include "support/storematch.h"
+#include "support/threadlog.h"
+#include "widgets/dslider.h"
+
+#include <QAbstractSlider>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QPushButton>
+#include <QSlider>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+constexpr int replyDelayMs = 150;
+constexpr int editAfterMs = 20;
+// The link re-sends an unanswered command every second poll (160 ms); this
+// long without a frame means it has nothing left to send.
+constexpr int idleQuietMs = 800;
+constexpr int roadWaitMs = 20000;
+
+const QByteArray header = QByteArray::fromHex("a57138323634");
+
+QByteArray blockRead(int n)
+{
+    return header + QByteArray::fromHex("05000010") + QByteArray(1, char(n)) + QByteArray::fromHex("08");
+}
+
+QByteArray recall(int mode)
+{
+    return header + QByteArray::fromHex("0509") + QByteArray(1, char(mode)) + QByteArray::fromHex("100108");
+}
+
+// Effect mode: 04 1B mode, then the sum of the three.
+QByteArray effectModeFrame(int mode)
+{
+    return header + QByteArray::fromHex("04041b") + QByteArray(1, char(mode)) + QByteArray(1, char(0x1F + mode));
+}
+
+} // namespace
+
+class TestLateReplies : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanupTestCase();
+
+    void editDuringConnectRoad();
+    void editDuringRecall();
+    void quickEffectModes_data();
+    void quickEffectModes();
+
+private:
+    template <class T>
+    T *find(const QString &name, QObject *under = nullptr) const
+    {
+        T *found = (under ? under : window.get())->findChild<T *>(name);
+        if (!found)
+            qWarning() << "no widget" << name;
+        return found;
+    }
+    MainForm *strip(int channel) const { return find<MainForm>(QStringLiteral("widget_%1").arg(channel)); }
+    QAbstractSlider *bandGainSlider(int channel, int band) const
+    {
+        return bandWidgets.bandGainSlider(band, strip(channel)->findChild<Form1 *>()->form());
+    }
+    int promptsTitled(const QString &title) const
+    {
+        int count = 0;
+        for (const ModalAnswerer::Seen &seen : answerer->seen)
+            count += seen.className == QLatin1String("PromptDialog") && seen.title == title ? 1 : 0;
+        return count;
+    }
+    bool waitForPrompts(const QString &title, int count) const
+    {
+        return QTest::qWaitFor([&] { return promptsTitled(title) >= count; }, roadWaitMs);
+    }
+    // Waits until no frame has reached the processor for a while and no prompt is open.
+    bool waitIdle() const;
+    QStringList differences() const
+    {
+        return StoreMatch::differences(processor->image(), processor->systemBlock(), processor->bypass());
+    }
+
+    std::unique_ptr<SimulatedProcessor> processor;
+    std::unique_ptr<MainWindow> window;
+    ModalAnswerer *answerer = nullptr;
+};
+
+bool TestLateReplies::waitIdle() const
+{
+    QElapsedTimer quiet;
+    quiet.start();
+    int frames = processor->frameCount();
+    return QTest::qWaitFor(
+        [&] {
+            const int now = processor->frameCount();
+            if (now != frames || QApplication::activeModalWidget()) {
+                frames = now;
+                quiet.restart();
+            }
+            return quiet.elapsed() >= idleQuietMs;
+        },
+        roadWaitMs);
+}
+
+void TestLateReplies::initTestCase()
+{
+    ThreadLog::install();
+    initAllData();
+    processor = std::make_unique<SimulatedProcessor>();
+    QVERIFY(processor->isValid());
+    // Values of the processor's own that the store does not start with; the
+    // two effect modes' settings differ from each other everywhere, and each
+    // fits its slider.
+    processor->setImageByte(0, 0x96);      // music band 1: 3.0 dB
+    processor->setImageByte(54, 0x20);     // centre music level 32
+    for (int setting = 0; setting < 10; ++setting) {
+        processor->setImageByte(142 + setting, 1 + setting);   // echo + echo
+        processor->setImageByte(152 + setting, 11 + setting);  // echo + reverb
+    }
+    processor->setImageByte(170, 0x04);    // effect mode: echo + reverb
+    QByteArray system = processor->systemBlock();
+    system[9] = 2;                         // current mode
+    processor->setSystemBlock(system);
+    processor->setReplyDelay(replyDelayMs);
+    qputenv("WRENFIELD_SERIAL_PORTS", processor->portPath().toLocal8Bit());
+
+    ModalAnswerer::quietOffscreenWarnings();
+    answerer = new ModalAnswerer(ModalAnswerer::Accept, this);
+    window = std::make_unique<MainWindow>();
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+}
+
+void TestLateReplies::init()
+{
+    // Once connected, each case starts with the processor holding what the
+    // store holds, whatever an earlier case left, and with the two effect
+    // modes' settings apart.
+    if (!CommunicationThread::getInstance()->connected)
+        return;
+    for (int setting = 0; setting < 10; ++setting) {
+        echoEchoParams[setting] = 1 + setting;
+        echoRevParams[setting] = 11 + setting;
+    }
+    strip(2)->refresh();
+    processor->setImage(serializeStore());
+    processor->setSystemBlock(ProcessorMemory::systemBlockFromStore());
+}
+
+void TestLateReplies::cleanupTestCase()
+{
+    window.reset();
+}
+
+void TestLateReplies::editDuringConnectRoad()
+{
+    // The centre level lives in block 1; it is moved just after block 1 was asked for.
+    const int connected = promptsTitled(QStringLiteral("连接完成！"));
+    QTest::mouseClick(find<QPushButton>("pushButton_conn"), Qt::LeftButton);
+    QVERIFY(processor->waitForFrame(blockRead(1), 1, roadWaitMs));
+    QTest::qWait(editAfterMs);
+    find<QSlider>("horizontalSlider_1", strip(3))->setValue(48);
+    QVERIFY(waitForPrompts(QStringLiteral("连接完成！"), connected + 1));
+    QVERIFY(waitIdle());
+    QCOMPARE(centreMusicVolume, 48);
+    QVERIFY2(differences().isEmpty(), qPrintable(differences().join(QLatin1Char('\n'))));
+    QVERIFY(!commandBusy);
+}
+
+void TestLateReplies::editDuringRecall()
+{
+    const int recalled = promptsTitled(QStringLiteral("调用完成！"));
+    processor->clearReceived();
+    QTest::mouseClick(find<QPushButton>("mode_5"), Qt::LeftButton);
+    QVERIFY(processor->waitForFrame(recall(5), 1, roadWaitMs));
+    QTest::qWait(editAfterMs);
+    bandGainSlider(0, 0)->setValue(84);     // 4.8 dB
+    QVERIFY(waitForPrompts(QStringLiteral("调用完成！"), recalled + 1));
+    QVERIFY(waitIdle());
+    QCOMPARE(channelRecords[0].gain[0], 4.8f);
+    QVERIFY2(differences().isEmpty(), qPrintable(differences().join(QLatin1Char('\n'))));
+    QCOMPARE(currentMode, 5);
+    QVERIFY(!commandBusy);
+}
+
+void TestLateReplies::quickEffectModes_data()
+{
+    QTest::addColumn<int>("first");
+    QTest::addColumn<int>("second");
+
+    QTest::newRow("echo + reverb, then echo + echo") << 4 << 0;
+    QTest::newRow("echo + echo, then echo + reverb") << 0 << 4;
+}
+
+void TestLateReplies::quickEffectModes()
+{
+    QFETCH(int, first);
+    QFETCH(int, second);
+
+    auto button = [this](int mode) {
+        return find<QPushButton>(mode == 0 ? "pushButton_Echo_Echo" : "pushButton_Echo_Rev", strip(2));
+    };
+    const QString done = QStringLiteral("调用完成！");
+    if (effectMode == first) {
+        const int shown = promptsTitled(done);
+        QTest::mouseClick(button(second), Qt::LeftButton);
+        QVERIFY(waitForPrompts(done, shown + 1));
+        QVERIFY(waitIdle());
+    }
+    QVERIFY2(differences().isEmpty(), qPrintable(differences().join(QLatin1Char('\n'))));
+
+    const int shown = promptsTitled(done);
+    const int connected = promptsTitled(QStringLiteral("连接完成！"));
+    processor->clearReceived();
+    QTest::mouseClick(button(first), Qt::LeftButton);
+    QTest::qWait(editAfterMs);
+    QTest::mouseClick(button(second), Qt::LeftButton);
+    QVERIFY(waitForPrompts(done, shown + 2));
+    QVERIFY(waitIdle());
+    QCOMPARE(effectMode, second);
+    QVERIFY2(differences().isEmpty(), qPrintable(differences().join(QLatin1Char('\n'))));
+    QVERIFY(processor->countOf(effectModeFrame(first)) >= 1);
+    QVERIFY(processor->countOf(effectModeFrame(second)) >= 1);
+    // Neither answer could be told for sure: the settings were read again,
+    // and that read goes no further than block 3.
+    QCOMPARE(processor->receivedFrames().last(), blockRead(3));
+    QCOMPARE(processor->countOf(blockRead(4)), 0);
+    QCOMPARE(promptsTitled(QStringLiteral("连接完成！")), connected);
+}
+
+QTEST_MAIN(TestLateReplies)
+
+#include "tst_latereplies.moc"
