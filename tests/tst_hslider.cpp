@@ -1,12 +1,10 @@
 // The page slider: the wheel only with focus, keys and focus signals.
 
 #include "support/controlinput.h"
-#include "support/focuspair.h"
 #include "support/scrollpage.h"
+#include "support/sliderchecks.h"
 #include "widgets/hslider.h"
-#include "widgets/mylineedit.h"
 
-#include <QSignalSpy>
 #include <QtTest>
 
 using ControlInput::activate;
@@ -99,53 +97,13 @@ void TestHSlider::sliderKeys()
 
     QWidget window;
     window.resize(100, 300);
-    QSlider *slider = keySlider(&window);
-    QVERIFY(activate(&window));
-    slider->setFocus();
-    QSignalSpy left(slider, SIGNAL(keyPressLeft()));
-    QSignalSpy right(slider, SIGNAL(keyPressRight()));
-
-    QTest::keyClick(slider, Qt::Key(key));
-    QCOMPARE(left.count(), lefts);
-    QCOMPARE(right.count(), rights);
-    QCOMPARE(slider->value(), expected);
+    SliderChecks::checkKey(keySlider(&window), &window, key, lefts, rights, expected);
 }
 
 void TestHSlider::sliderFocusSignals()
 {
     // The page slider takes the wheel only with focus.
-    const int unfocusedNotch = 0;
-
-    QSlider *slider = keySlider(nullptr);
-    slider->setFocusPolicy(Qt::StrongFocus);
-    FocusPair pair(slider);
-    QVERIFY(activate(&pair.window));
-    pair.other->setFocus();
-
-    QSignalSpy in(slider, SIGNAL(InSelected()));
-    QSignalSpy out(slider, SIGNAL(OutSelected()));
-    QTest::mouseClick(slider, Qt::LeftButton);
-    QVERIFY(slider->hasFocus());
-    QCOMPARE(in.count(), 1);
-    QCOMPARE(out.count(), 0);
-    QTest::keyClick(slider, Qt::Key_Tab);
-    QVERIFY(pair.other->hasFocus());
-    QCOMPARE(in.count(), 1);
-    QCOMPARE(out.count(), 1);
-
-    QTest::keyClick(pair.other, Qt::Key_Backtab);
-    QVERIFY(slider->hasFocus());
-    QCOMPARE(in.count(), 2);
-    int value = slider->value();
-    wheel(slider, 120);
-    QCOMPARE(slider->value(), value + 1);
-
-    QTest::mouseClick(pair.other, Qt::LeftButton);
-    QVERIFY(pair.other->hasFocus());
-    QCOMPARE(out.count(), 2);
-    value = slider->value();
-    wheel(slider, 120);
-    QCOMPARE(slider->value(), value + unfocusedNotch);
+    SliderChecks::checkFocusSignals(keySlider(nullptr), 0);
 }
 
 QTEST_MAIN(TestHSlider)
