@@ -3,7 +3,7 @@
 // order (the strips take their channels once per process): connect, preset
 // recall, effect mode, factory reset, disconnect, the network link, values no
 // control can show, a lost port and a clean reconnect, a silent processor, the
-// language switch, status codes, window commands, the closing question; then
+// language switch, a language that cannot be kept, status codes, window commands, the closing question; then
 // the program itself: a second start, a stale instance socket, several starts
 // at once, a panel that does not answer, the stored language at start.
 
@@ -124,6 +124,7 @@ private slots:
     void lostPortThenReconnect();
     void silentProcessor();
     void languageSwitch();
+    void languageNotKept();
     void statusWithoutSerialLook_data();
     void statusWithoutSerialLook();
     void windowCommands();
@@ -527,6 +528,57 @@ void TestMainWindow::languageSwitch()
     QCOMPARE(connectLabel()->text(), QStringLiteral("已连接"));
     QSettings last(userSettingsFile, QSettings::IniFormat);
     QCOMPARE(last.value("config/language").toString(), QStringLiteral("0"));
+}
+
+void TestMainWindow::languageNotKept()
+{
+    // A folder where the settings file belongs: the language switches for this
+    // run all the same, and a box says, in the new language, why the next
+    // start will not have it.
+    auto *tabs = find<QTabWidget>("tabWidget");
+    QCOMPARE(AllData::Language, 0);
+    const QString path = QFileInfo(userSettingsFile).absoluteFilePath();
+    QVERIFY(QFile::remove(userSettingsFile));
+    QVERIFY(QDir().mkpath(userSettingsFile));
+    int shown = answerer->seen.size();
+    QTest::mouseClick(find<QPushButton>("pushButton_ChEn"), Qt::LeftButton);
+    QCOMPARE(AllData::Language, 1);
+    QTRY_COMPARE(tabs->tabText(0), QStringLiteral("Music"));
+    QCOMPARE(answerer->seen.size(), shown + 1);
+    QCOMPARE(answerer->seen.last().className, QStringLiteral("QMessageBox"));
+    QCOMPARE(answerer->seen.last().title, QStringLiteral("Interface Language"));
+    QCOMPARE(answerer->seen.last().text,
+             QStringLiteral("The interface language is switched for this run only: it could not be saved in\n")
+                 + path + QStringLiteral("\nA folder, or something else that is not a file, is in its place."));
+    QVERIFY(QFileInfo(userSettingsFile).isDir());
+
+    // A file the panel did not write, back in Chinese: said in Chinese, and
+    // the file is left as it was.
+    QVERIFY(QDir().rmdir(userSettingsFile));
+    const QByteArray foreign = "[config]\nlanguage=1\n[x]\nv=@Variant(x)\n";
+    {
+        QFile file(userSettingsFile);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(foreign);
+    }
+    shown = answerer->seen.size();
+    QTest::mouseClick(find<QPushButton>("pushButton_ChEn"), Qt::LeftButton);
+    QCOMPARE(AllData::Language, 0);
+    QTRY_COMPARE(tabs->tabText(0), QStringLiteral("音乐"));
+    QCOMPARE(answerer->seen.size(), shown + 1);
+    QCOMPARE(answerer->seen.last().title, QStringLiteral("界面语言"));
+    QCOMPARE(answerer->seen.last().text, QStringLiteral("界面语言只在本次运行中切换：无法保存到\n") + path
+                                             + QStringLiteral("\n该文件含有本程序不会写入的内容，已保持原样。"));
+    QFile file(userSettingsFile);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), foreign);
+    file.close();
+
+    // A file that takes the language: no box.
+    QVERIFY(file.remove());
+    shown = answerer->seen.size();
+    window->LanguageChange(0);
+    QCOMPARE(answerer->seen.size(), shown);
 }
 
 void TestMainWindow::statusWithoutSerialLook_data()
