@@ -1,7 +1,9 @@
 #include "app/datafiledialog.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QPointer>
 
 namespace DataFileDialog {
@@ -12,13 +14,31 @@ Chooser &installedChooser()
     static Chooser chooser;
     return chooser;
 }
+
+QString &lastFolder()
+{
+    static QString folder;
+    return folder;
+}
 } // namespace
+
+QString startFolder()
+{
+    // Given always: left empty, the toolkit's dialog would open wherever any
+    // file dialog was last, in this program or another.
+    return lastFolder().isEmpty() ? QDir::currentPath() : lastFolder();
+}
+
+void rememberFile(const QString &fileName)
+{
+    lastFolder() = fileName.isEmpty() ? QString() : QFileInfo(fileName).absolutePath();
+}
 
 QFileDialog *makeDialog(QWidget *parent, Purpose purpose)
 {
     const bool save = purpose == Save;
     const QString caption = QCoreApplication::translate("QLabel", save ? "保存数据" : "打开数据");
-    auto *dialog = new QFileDialog(parent, caption, QString(),
+    auto *dialog = new QFileDialog(parent, caption, startFolder(),
                                    QCoreApplication::translate("MainControl", "Tovek Files(*.tk)"));
     if (save) {
         dialog->setAcceptMode(QFileDialog::AcceptSave);

@@ -24,8 +24,14 @@ QString chooseFileName(QWidget *parent, Purpose purpose);
 void setChooser(Chooser chooser);
 
 // The dialog that chooseFileName runs, set up but not shown. A save proposes
-// "data" and adds ".tk" to a name typed without it.
+// "data" and adds ".tk" to a name typed without it. Both open in startFolder().
 QFileDialog *makeDialog(QWidget *parent, Purpose purpose);
+
+// The folder of the last parameter file saved or loaded in this run, which
+// rememberFile notes; the working folder before the first (and after
+// rememberFile with an empty name).
+QString startFolder();
+void rememberFile(const QString &fileName);
 
 } // namespace DataFileDialog
 

@@ -7,11 +7,19 @@
 #include <QDebug>
 #include <QTranslator>
 
+#include <cstdio>
+#include <cstdlib>
+
 int main(int argc, char *argv[])
 {
     QSingleApplication app(argc, argv);
-    if (app.isRunning())
-        return 0;
+    if (app.isRunning()) {
+        std::fputs("wrenfield-panel: a panel is already running; this start ends here\n", stderr);
+        // At once: the link's thread has just started, and an orderly end
+        // would take the application object away under its event loop.
+        std::fflush(stderr);
+        std::_Exit(0);
+    }
 
     // Before any form is built, so that every font it names resolves.
     installFontSubstitutes();

@@ -439,6 +439,7 @@ void MainControl::on_pushButton_save_clicked()
         inform(runtimeText("数据保存失败！") + QLatin1Char('\n') + error);
         return;
     }
+    DataFileDialog::rememberFile(fileName);
     prompt("保存数据", "数据保存完成", 1);
 }
 
@@ -457,6 +458,7 @@ void MainControl::on_pushButton_outDevice_clicked()
         return;
     }
     loadedFileData = image;
+    DataFileDialog::rememberFile(fileName);
     parseStore(loadedFileData);
     emit CommunicationWrite(makeFlag(-1, FlagDownload, -1, -1),
                             makeFrame(FrameStoreDownload, -1, -1, -1, -1, -1, -1, -1, -1));

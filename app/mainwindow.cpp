@@ -14,7 +14,9 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDebug>
+#include <QDir>
 #include <QEventLoop>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
@@ -28,6 +30,22 @@ namespace {
 // The offline frame leaves the link after its send delay; closing waits this
 // long at most for it to reach the port.
 constexpr int offlineWriteWaitMs = 500;
+
+const char *faultText(ConfigFault fault)
+{
+    switch (fault) {
+    case ConfigFault::NotAFile:
+        return QT_TRANSLATE_NOOP("QLabel", "该位置上是文件夹或其他非普通文件。");
+    case ConfigFault::NoFolder:
+        return QT_TRANSLATE_NOOP("QLabel", "无法创建它所在的文件夹。");
+    case ConfigFault::Unreadable:
+        return QT_TRANSLATE_NOOP("QLabel", "无法读取该文件。");
+    case ConfigFault::Foreign:
+        return QT_TRANSLATE_NOOP("QLabel", "该文件含有本程序不会写入的内容，已保持原样。");
+    default:
+        return QT_TRANSLATE_NOOP("QLabel", "无法写入该文件。");
+    }
+}
 } // namespace
 
 MainWindow::MainWindow(QWidget *parent)
@@ -101,7 +119,18 @@ void MainWindow::LanguageChange(int num)
         qApp->removeTranslator(translator);
         qApp->installTranslator(translator);
     }
-    writeConfig(userSettingsFile, languageKey, QString::number(num));
+    ConfigFault fault = ConfigFault::None;
+    if (!writeConfig(userSettingsFile, languageKey, QString::number(num), &fault))
+        reportLanguageNotKept(fault);
+}
+
+void MainWindow::reportLanguageNotKept(ConfigFault fault)
+{
+    // Shown after the switch, so in the language just chosen.
+    const QString text = QLabel::tr("界面语言只在本次运行中切换：无法保存到\n%1\n%2")
+                             .arg(QDir::toNativeSeparators(QFileInfo(userSettingsFile).absoluteFilePath()),
+                                  QLabel::tr(faultText(fault)));
+    QMessageBox::information(this, QLabel::tr("界面语言"), text, QMessageBox::Ok, QMessageBox::NoButton);
 }
 
 void MainWindow::changeEvent(QEvent *event)

@@ -10,6 +10,7 @@ class MicrophoneEQDialog;
 class MusicEQDialog;
 class QStackedLayout;
 class QTranslator;
+enum class ConfigFault;
 
 namespace Ui {
 class MainWindow;
@@ -43,6 +44,8 @@ protected:
 
 private:
     void sendOffline();
+    // The language is switched, but the settings file would not take it.
+    void reportLanguageNotKept(ConfigFault fault);
 
     Ui::MainWindow *ui;
     QStackedLayout *stackedLayout;

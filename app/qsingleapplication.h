@@ -2,24 +2,30 @@
 #define QSINGLEAPPLICATION_H
 
 #include <QApplication>
+#include <QScopedPointer>
 
 class QLocalServer;
+class QLockFile;
 
 // The application object, which also keeps the panel to one instance: while
-// it is built it looks for a running panel on a local socket. A later start
-// hands the running one its last argument and reports isRunning(); the first
-// one listens for such messages.
+// it is built it takes a lock file beside the instances' local socket. A later
+// start finds the lock held, hands the running panel its last argument and
+// reports isRunning(); the first one keeps the lock for its whole life and
+// listens for such messages.
 class QSingleApplication : public QApplication
 {
     Q_OBJECT
 
 public:
     QSingleApplication(int &argc, char **argv);
+    ~QSingleApplication() override;
 
     bool isRunning() const;
 
     // The local socket name the instances meet under.
     static QString serverName();
+    // The lock file held by the running panel, in the folder of the socket.
+    static QString lockFileName();
 
 signals:
     // Once for each message from a later start. Nothing acts on it: the
@@ -30,8 +36,13 @@ private slots:
     void newLocalConnection();
 
 private:
+    // Sends the last argument to the panel that listens; false when none
+    // answered within the wait.
+    bool greetRunningPanel();
+
     bool running;
     QLocalServer *localServer = nullptr;
+    QScopedPointer<QLockFile> instanceLock;
 };
 
 #endif // QSINGLEAPPLICATION_H

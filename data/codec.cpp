@@ -63,7 +63,7 @@ QByteArray blockFlag(int block)
     QByteArray flag = bytes({blockMarker, block});
     const int length = blockLength(block);
     if (length > 0)
-        flag.append(QByteArray(length - 2, 0x01));
+        flag.append(QByteArray(length - 2, blockFlagFill));
     return flag;
 }
 
@@ -75,9 +75,9 @@ QByteArray makeFrame(int type, int a, int b, float c, float d, int e, int f, int
 {
     switch (type) {
     case FrameReadRequest:
-        return packFrame(5, bytes({0x11, b, 0x10, a, 0x08}));
+        return packFrame(5, bytes({readRequestLead, b, readMarker, a, readEnd}));
     case FrameBlockRead:
-        return packFrame(5, bytes({0x00, 0x00, 0x10, a, 0x08}));
+        return packFrame(5, bytes({CmdReadBlock.group, CmdReadBlock.param, readMarker, a, readEnd}));
     case FramePair:
         return packFrame(2, bytes({a, b}));
     case 1: case 2: case 5: case 6: case 8: case 9: case 10: case 11: case 13: case 14:
@@ -91,7 +91,7 @@ QByteArray makeFrame(int type, int a, int b, float c, float d, int e, int f, int
         return packChecked(bytes({a, type, index >> 8, index}));
     }
     case 12:
-        return packChecked(bytes({a, 0x0C, f, 0x00, g, h}));
+        return packChecked(bytes({a, fixedTripleParam, f, fixedTriplePad, g, h}));
     case FrameSaveSlot:
         return packFrame(2, bytes({groupDeviceSlots, a}));
     case FrameStoreDownload: {
@@ -102,9 +102,9 @@ QByteArray makeFrame(int type, int a, int b, float c, float d, int e, int f, int
         return frame;
     }
     case FrameFixedMark:
-        return packChecked(bytes({a, 0x0F, 0x7F}));
+        return packChecked(bytes({a, fixedMarkParam, fixedMarkValue}));
     case 18:
-        return packChecked(bytes({a, 0x02, b}));
+        return packChecked(bytes({a, fixedParamTwo, b}));
     case FrameParamByte:
         return packChecked(bytes({a, b, cutToInt(c)}));
     case FrameParamWord: {
@@ -118,7 +118,7 @@ QByteArray makeFrame(int type, int a, int b, float c, float d, int e, int f, int
     case FrameEffectByte:
         return packChecked(bytes({channelGroups[2], a, b}));
     case FrameRecall:
-        return packFrame(5, bytes({a, b, 0x10, cutToInt(c), 0x08}));
+        return packFrame(5, bytes({a, b, readMarker, cutToInt(c), readEnd}));
     default:
         return QByteArray();
     }
@@ -133,9 +133,9 @@ QByteArray makeFlag(int x, int type, int p3, int p4)
     case FlagLink:
         return ackFlag(x, p3);
     case 1:
-        return ackFlag(x, 0x01);
+        return ackFlag(x, fixedParamOne);
     case 2: case 18:
-        return ackFlag(x, 0x02);
+        return ackFlag(x, fixedParamTwo);
     case 3:
         return ackFlag(p3, eqBandParam);
     case 4: case 5: case 6: case 7: case 8: case 9: case 10: case 11: case 12: case 13: case 14:
@@ -145,7 +145,7 @@ QByteArray makeFlag(int x, int type, int p3, int p4)
     case FlagDownload:
         return ackFlag(CmdStoreDownload.group, CmdStoreDownload.param);
     case 17:
-        return ackFlag(x, 0x0F);
+        return ackFlag(x, fixedMarkParam);
     case FlagParam: case 22: case FlagEffectByte: case FlagRecall:
         return ackFlag(p3, p4);
     case FlagFactoryReset:
@@ -157,7 +157,7 @@ QByteArray makeFlag(int x, int type, int p3, int p4)
 
 QByteArray makeBlockReadFrame(int n) { return makeFrame(FrameBlockRead, n, -1, -1, -1, -1, -1, -1, -1); }
 
-QByteArray makeReadFrame(int a, int b, int c) { return packFrame(5, bytes({a, b, 0x10, c, 0x08})); }
+QByteArray makeReadFrame(int a, int b, int c) { return packFrame(5, bytes({a, b, readMarker, c, readEnd})); }
 
 namespace {
 

@@ -26,7 +26,27 @@ constexpr char ackByte1 = static_cast<char>(0x82);
 constexpr char blockMarker = 0x10;
 constexpr int blockCount = 5;
 constexpr std::array<int, blockCount> blockLengths = {90, 44, 43, 44, 32};
+// A block read's expected reply: 10 n, then this byte up to the block's length.
+constexpr char blockFlagFill = 0x01;
 inline int blockLength(int block) { return block >= 1 && block <= blockCount ? blockLengths[block - 1] : 0; }
+
+// A read request (block read, mode recall) asks for 10 n and ends in 08; the
+// read request layout that no sender uses begins with 11.
+constexpr char readMarker = 0x10;
+constexpr char readEnd = 0x08;
+constexpr char readRequestLead = 0x11;
+
+// The fixed-mark layout carries a 0F 7F and is acknowledged with 35 82 a 0F.
+constexpr char fixedMarkParam = 0x0F;
+constexpr char fixedMarkValue = 0x7F;
+
+// Parameter bytes of the fixed layouts that no sender uses: FrameFixedTriple
+// is a 0C f 00 g h; types 1 and 2 are acknowledged with 35 82 a 01 and a 02,
+// and type 18 sends a 02 b and is acknowledged as type 2 is.
+constexpr char fixedTripleParam = 0x0C;
+constexpr char fixedTriplePad = 0x00;
+constexpr char fixedParamOne = 0x01;
+constexpr char fixedParamTwo = 0x02;
 
 // The parameter image download replaces the length byte with these two bytes.
 constexpr char downloadTag0 = static_cast<char>(0xD5);
@@ -109,6 +129,7 @@ struct CommandAddress {
 
 constexpr CommandAddress CmdLinkOnline{0x01, 0x7F};
 constexpr CommandAddress CmdLinkOffline{0x01, 0x00};
+constexpr CommandAddress CmdReadBlock{0x00, 0x00};       // + readMarker, block, readEnd
 constexpr CommandAddress CmdFactoryReset{0x08, 0xFF};
 constexpr CommandAddress CmdMusicPowerOnVolume{0x08, 0x01};
 constexpr CommandAddress CmdMusicMaxVolume{0x08, 0x02};

@@ -57,45 +57,60 @@ bool readConfig(const QString &file, const QString &key, QString *value)
     return true;
 }
 
-bool writeConfig(const QString &file, const QString &key, const QString &value)
+bool writeConfig(const QString &file, const QString &key, const QString &value, ConfigFault *fault)
 {
-    if (file.isEmpty() || key.isEmpty() || !isPlainText(value) || mayHoldEncodedObjects(file))
+    const auto fail = [fault](ConfigFault why) {
+        if (fault)
+            *fault = why;
         return false;
+    };
+    if (fault)
+        *fault = ConfigFault::None;
+    if (file.isEmpty() || key.isEmpty() || !isPlainText(value))
+        return fail(ConfigFault::Refused);
+    const QFileInfo target(file);
+    if (target.exists() && !target.isFile())
+        return fail(ConfigFault::NotAFile);
+    if (mayHoldEncodedObjects(file))
+        return fail(ConfigFault::Foreign);
 
     // The toolkit rewrites the whole file, and may write a value of someone
     // else's in an encoded form that readConfig then refuses (text holding a
     // NUL becomes "@String(...)"), so that the language would be lost. The new
     // file is made beside the old one and put in its place only once it reads
     // back as written.
-    const QFileInfo target(file);
     if (!QDir().mkpath(target.absolutePath()))
-        return false;
+        return fail(ConfigFault::NoFolder);
     QByteArray before;
     if (target.exists()) {
         QFile current(file);
         if (!current.open(QIODevice::ReadOnly))
-            return false;
+            return fail(ConfigFault::Unreadable);
         before = current.readAll();
     }
     QTemporaryFile draft(target.absoluteFilePath() + QStringLiteral(".XXXXXX"));
     if (!draft.open() || draft.write(before) != before.size() || !draft.flush())
-        return false;
+        return fail(ConfigFault::NotWritable);
     draft.close();
     {
         QSettings settings(draft.fileName(), QSettings::IniFormat);
         settings.setValue(configGroup + key, value);
         settings.sync();
+        if (settings.status() == QSettings::AccessError)
+            return fail(ConfigFault::NotWritable);
         if (settings.status() != QSettings::NoError)
-            return false;
+            return fail(ConfigFault::Foreign);
     }
     QString readBack;
     if (!readConfig(draft.fileName(), key, &readBack) || readBack != value)
-        return false;
+        return fail(ConfigFault::Foreign);
 
     // Read by name: the toolkit replaced the draft's file, and the temporary
     // file object still holds the one it made.
     QFile written(draft.fileName());
     if (!written.open(QIODevice::ReadOnly))
-        return false;
-    return writeDataFile(file, written.readAll(), nullptr);
+        return fail(ConfigFault::NotWritable);
+    if (!writeDataFile(file, written.readAll(), nullptr))
+        return fail(ConfigFault::NotWritable);
+    return true;
 }

@@ -17,10 +17,22 @@ const QString languageKey = QStringLiteral("language");
 // toolkit would decode such a value as an encoded object.
 bool readConfig(const QString &file, const QString &key, QString *value);
 
+// Why writeConfig left the file as it was.
+enum class ConfigFault {
+    None,
+    Refused,      // an empty file name or key, or a value the panel does not write
+    NotAFile,     // a folder, or anything else that is not a file, in its place
+    NoFolder,     // its folder is missing and cannot be made
+    Unreadable,   // it cannot be read
+    Foreign,      // it holds what the panel never writes, or would not keep the value
+    NotWritable,  // the new file cannot be written beside it or put in its place
+};
+
 // Stores value under config/key. False, and the file left as it is, for an
 // empty file name or key, a value that is not printable ASCII or holds "@" or
 // a backslash, a file that readConfig would not read, or a file that would
-// not read back the value once the toolkit has rewritten it.
-bool writeConfig(const QString &file, const QString &key, const QString &value);
+// not read back the value once the toolkit has rewritten it; *fault, when
+// given, then says which.
+bool writeConfig(const QString &file, const QString &key, const QString &value, ConfigFault *fault = nullptr);
 
 #endif // SETTINGSFILE_H

@@ -17,7 +17,9 @@ foreach(language ch en)
     DEPENDS ${${language}_ts}
     COMMENT "Compiling the ${language} catalogue")
 endforeach()
-file(WRITE ${CATALOGUE_DIR}/catalogues.qrc
+# Written only when its text changes: a fresh time stamp at every configure
+# would embed the catalogues again and relink every program.
+file(CONFIGURE OUTPUT ${CATALOGUE_DIR}/catalogues.qrc CONTENT
 "<RCC>
   <qresource prefix=\"/language\">
     <file>ch.qm</file>

@@ -145,6 +145,7 @@ private slots:
     void fileOperationEnds_data();
     void fileOperationEnds();
     void saveDialogAddsSuffix();
+    void dialogsStartInLastFileFolder();
 
 private:
     template <class T>
@@ -748,6 +749,51 @@ void TestMainControl::saveDialogAddsSuffix()
     QScopedPointer<QFileDialog> dialog(DataFileDialog::makeDialog(nullptr, DataFileDialog::Open));
     QCOMPARE(dialog->nameFilters(), QStringList{"Tovek Files(*.tk)"});
     QCOMPARE(dialog->windowTitle(), QStringLiteral("打开数据"));
+}
+
+void TestMainControl::dialogsStartInLastFileFolder()
+{
+    QVERIFY(connectLink());
+    DataFileDialog::rememberFile(QString());
+    const auto startsIn = [](DataFileDialog::Purpose purpose) {
+        QScopedPointer<QFileDialog> dialog(DataFileDialog::makeDialog(nullptr, purpose));
+        return dialog->directory().absolutePath();
+    };
+    // Before any file, in the working folder.
+    QCOMPARE(startsIn(DataFileDialog::Open), QDir::currentPath());
+    QCOMPARE(startsIn(DataFileDialog::Save), QDir::currentPath());
+
+    QTemporaryDir saved, loaded, refused;
+    QString chosen = saved.filePath("first.tk");
+    DataFileDialog::setChooser([&](QWidget *, DataFileDialog::Purpose) { return chosen; });
+    QTest::mouseClick(part<QPushButton>("pushButton_save"), Qt::LeftButton);
+    QCOMPARE(readFile(chosen).size(), 213);
+    QCOMPARE(startsIn(DataFileDialog::Open), saved.path());
+    QCOMPARE(startsIn(DataFileDialog::Save), saved.path());
+
+    chosen = loaded.filePath("good.tk");
+    writeFile(chosen, QByteArray(213, 0x10));
+    QTest::mouseClick(part<QPushButton>("pushButton_outDevice"), Qt::LeftButton);
+    QCOMPARE(loadedFileData, QByteArray(213, 0x10));
+    QCOMPARE(startsIn(DataFileDialog::Save), loaded.path());
+
+    // A file that was not loaded, and a cancelled dialog, leave it there.
+    chosen = refused.filePath("short.tk");
+    writeFile(chosen, QByteArray(10, 0x10));
+    QTest::mouseClick(part<QPushButton>("pushButton_outDevice"), Qt::LeftButton);
+    QVERIFY(loadedFileData.isEmpty());
+    chosen.clear();
+    QTest::mouseClick(part<QPushButton>("pushButton_save"), Qt::LeftButton);
+    QCOMPARE(startsIn(DataFileDialog::Open), loaded.path());
+
+    // The real save dialog, accepted as it opens, proposes "data" there.
+    DataFileDialog::setChooser(nullptr);
+    answerer->setHandler([](QWidget *window) { static_cast<QDialog *>(window)->accept(); });
+    const int shown = answerer->seen.size();
+    QTest::mouseClick(part<QPushButton>("pushButton_save"), Qt::LeftButton);
+    QCOMPARE(answerer->seen.at(shown).className, QStringLiteral("QFileDialog"));
+    QCOMPARE(QFileInfo(loaded.filePath("data.tk")).size(), qint64(213));
+    DataFileDialog::rememberFile(QString());
 }
 
 QTEST_MAIN(TestMainControl)

@@ -2,10 +2,11 @@
 // real link thread and a pseudo-terminal. One window serves every test, in
 // order (the strips take their channels once per process): connect, preset
 // recall, effect mode, factory reset, disconnect, the network link, values no
-// control can show (saved to a file and loaded again), a lost port and a clean reconnect, a silent processor, the
-// language switch, status codes, window commands, the closing question; then
-// the program itself: a second start, a stale instance socket, the stored
-// language at start.
+// control can show (saved to a file and loaded again), a lost port and a clean
+// reconnect, a silent processor, the language switch, a language that cannot
+// be kept, status codes, window commands, the closing question; then the
+// program itself: a second start, a stale instance socket, several starts at
+// once, a panel that does not answer, the stored language at start.
 
 #include "app/datafiledialog.h"
 #include "app/mainview.h"
@@ -39,11 +40,17 @@
 #include <QTranslator>
 #include <QtTest>
 
+#include <algorithm>
+#include <cerrno>
 #include <chrono>
+#include <csignal>
+#include <fcntl.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -63,6 +70,34 @@ QByteArray recall(int mode)
 }
 
 const QList<QByteArray> connectFrames = {online, blockRead(1), blockRead(2), blockRead(3), blockRead(4), blockRead(5)};
+
+// All that a start which finds a panel running writes on its error stream.
+const QByteArray alreadyRunning = "wrenfield-panel: a panel is already running; this start ends here\n";
+
+// A socket bound under path and closed again, as a panel that was killed leaves it.
+bool leaveStaleSocket(const QString &path)
+{
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    qstrncpy(address.sun_path, QFile::encodeName(path).constData(), sizeof(address.sun_path));
+    const bool bound = ::bind(fd, reinterpret_cast<sockaddr *>(&address), sizeof(address)) == 0;
+    ::close(fd);
+    return bound && QFileInfo::exists(path);
+}
+
+bool answers(const QString &socketPath, int timeoutMs = 100)
+{
+    QLocalSocket probe;
+    probe.connectToServer(socketPath);
+    return probe.waitForConnected(timeoutMs);
+}
+
+ino_t inodeOf(const QString &path)
+{
+    struct stat info {};
+    return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_ino : 0;
+}
 
 qint64 nowNs()
 {
@@ -92,12 +127,16 @@ private slots:
     void lostPortThenReconnect();
     void silentProcessor();
     void languageSwitch();
+    void languageNotKept();
     void statusWithoutSerialLook_data();
     void statusWithoutSerialLook();
     void windowCommands();
     void closeAsksAndSendsOffline();
     void secondInstanceExits();
     void staleSocketIsReplaced();
+    void simultaneousStartsLeaveOne_data();
+    void simultaneousStartsLeaveOne();
+    void silentPanelKeepsItsSocket();
     void startLanguage_data();
     void startLanguage();
 
@@ -146,6 +185,8 @@ private:
     {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert("TMPDIR", socketDir);
+        // A private folder, so that the toolkit does not warn of a missing one.
+        environment.insert("XDG_RUNTIME_DIR", socketDir);
         environment.insert("WRENFIELD_SERIAL_PORTS", "");
         panel.setProcessEnvironment(environment);
         panel.setWorkingDirectory(workDir);
@@ -553,6 +594,57 @@ void TestMainWindow::languageSwitch()
     QCOMPARE(last.value("config/language").toString(), QStringLiteral("0"));
 }
 
+void TestMainWindow::languageNotKept()
+{
+    // A folder where the settings file belongs: the language switches for this
+    // run all the same, and a box says, in the new language, why the next
+    // start will not have it.
+    auto *tabs = find<QTabWidget>("tabWidget");
+    QCOMPARE(AllData::Language, 0);
+    const QString path = QFileInfo(userSettingsFile).absoluteFilePath();
+    QVERIFY(QFile::remove(userSettingsFile));
+    QVERIFY(QDir().mkpath(userSettingsFile));
+    int shown = answerer->seen.size();
+    QTest::mouseClick(find<QPushButton>("pushButton_ChEn"), Qt::LeftButton);
+    QCOMPARE(AllData::Language, 1);
+    QTRY_COMPARE(tabs->tabText(0), QStringLiteral("Music"));
+    QCOMPARE(answerer->seen.size(), shown + 1);
+    QCOMPARE(answerer->seen.last().className, QStringLiteral("QMessageBox"));
+    QCOMPARE(answerer->seen.last().title, QStringLiteral("Interface Language"));
+    QCOMPARE(answerer->seen.last().text,
+             QStringLiteral("The interface language is switched for this run only: it could not be saved in\n")
+                 + path + QStringLiteral("\nA folder, or something else that is not a file, is in its place."));
+    QVERIFY(QFileInfo(userSettingsFile).isDir());
+
+    // A file the panel did not write, back in Chinese: said in Chinese, and
+    // the file is left as it was.
+    QVERIFY(QDir().rmdir(userSettingsFile));
+    const QByteArray foreign = "[config]\nlanguage=1\n[x]\nv=@Variant(x)\n";
+    {
+        QFile file(userSettingsFile);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(foreign);
+    }
+    shown = answerer->seen.size();
+    QTest::mouseClick(find<QPushButton>("pushButton_ChEn"), Qt::LeftButton);
+    QCOMPARE(AllData::Language, 0);
+    QTRY_COMPARE(tabs->tabText(0), QStringLiteral("音乐"));
+    QCOMPARE(answerer->seen.size(), shown + 1);
+    QCOMPARE(answerer->seen.last().title, QStringLiteral("界面语言"));
+    QCOMPARE(answerer->seen.last().text, QStringLiteral("界面语言只在本次运行中切换：无法保存到\n") + path
+                                             + QStringLiteral("\n该文件含有本程序不会写入的内容，已保持原样。"));
+    QFile file(userSettingsFile);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), foreign);
+    file.close();
+
+    // A file that takes the language: no box.
+    QVERIFY(file.remove());
+    shown = answerer->seen.size();
+    window->LanguageChange(0);
+    QCOMPARE(answerer->seen.size(), shown);
+}
+
 void TestMainWindow::statusWithoutSerialLook_data()
 {
     QTest::addColumn<int>("code");
@@ -673,6 +765,9 @@ void TestMainWindow::secondInstanceExits()
     QVERIFY(QTest::qWaitFor([&] { return second.state() == QProcess::NotRunning; }, 20000));
     QCOMPARE(second.exitStatus(), QProcess::NormalExit);
     QCOMPARE(second.exitCode(), 0);
+    const QByteArray errors = second.readAllStandardError();
+    QVERIFY2(errors.contains(alreadyRunning), errors.constData());
+    QVERIFY2(!errors.contains("QEventLoop"), errors.constData());
     QVERIFY(activations.wait(2000) || activations.count() == 1);
     QCOMPARE(activations.count(), 1);
 }
@@ -718,6 +813,127 @@ void TestMainWindow::staleSocketIsReplaced()
     QVERIFY(first.waitForFinished(5000));
     QVERIFY(namesake.open(QIODevice::ReadOnly));
     QCOMPARE(namesake.readAll(), QByteArray("keep"));
+}
+
+void TestMainWindow::simultaneousStartsLeaveOne_data()
+{
+    QTest::addColumn<QString>("leftOver");
+    QTest::newRow("nothing left over") << QString();
+    QTest::newRow("stale socket") << QStringLiteral("socket");
+    QTest::newRow("killed panel") << QStringLiteral("killed");
+}
+
+void TestMainWindow::simultaneousStartsLeaveOne()
+{
+    QFETCH(QString, leftOver);
+
+    // Panels started at the same moment: one runs and listens, every other
+    // one ends with code 0 and a single line saying why. A late starter must
+    // not take the name from the one that won.
+    constexpr int rounds = 3;
+    constexpr int starts = 5;
+    for (int round = 0; round < rounds; ++round) {
+        QTemporaryDir socketDir;
+        QTemporaryDir startDir;
+        const QString socketPath = socketDir.filePath(QSingleApplication::serverName());
+        if (leftOver == QLatin1String("socket")) {
+            QVERIFY(leaveStaleSocket(socketPath));
+        } else if (leftOver == QLatin1String("killed")) {
+            QProcess killed;
+            startPanel(killed, socketDir.path(), startDir.path());
+            QVERIFY(QTest::qWaitFor([&] { return answers(socketPath); }, 20000));
+            killed.kill();
+            QVERIFY(killed.waitForFinished(5000));
+            QVERIFY(QFileInfo::exists(socketPath));
+            QVERIFY(QFileInfo::exists(socketDir.filePath(QSingleApplication::serverName() + ".lock")));
+        }
+
+        std::vector<std::unique_ptr<QProcess>> panels;
+        for (int i = 0; i < starts; ++i) {
+            panels.push_back(std::make_unique<QProcess>());
+            startPanel(*panels.back(), socketDir.path(), startDir.path());
+        }
+        const auto runningCount = [&] {
+            return int(std::count_if(panels.begin(), panels.end(),
+                                     [](const auto &panel) { return panel->state() != QProcess::NotRunning; }));
+        };
+        const bool settled = QTest::qWaitFor([&] { return runningCount() <= 1; }, 30000);
+        // A second panel that took over the name would still be running now.
+        QTest::qWait(1500);
+        const int running = runningCount();
+        QByteArray survivorErrors;
+        for (const auto &panel : panels) {
+            if (panel->state() != QProcess::NotRunning) {
+                survivorErrors = panel->readAllStandardError();
+                continue;
+            }
+            QCOMPARE(panel->exitStatus(), QProcess::NormalExit);
+            QCOMPARE(panel->exitCode(), 0);
+            QCOMPARE(panel->readAllStandardError(), alreadyRunning);
+        }
+        const bool listening = answers(socketPath, 2000);
+        for (const auto &panel : panels) {
+            panel->kill();
+            panel->waitForFinished(5000);
+        }
+        QVERIFY2(settled, qPrintable(QStringLiteral("round %1: %2 panels running").arg(round).arg(running)));
+        QCOMPARE(running, 1);
+        QVERIFY2(listening, survivorErrors.constData());
+    }
+}
+
+void TestMainWindow::silentPanelKeepsItsSocket()
+{
+    // A running panel that does not answer for a while (stopped here, with
+    // its socket's queue of waiting connections full) is still the panel: a
+    // new start ends, and the panel's socket stays where it is.
+    QTemporaryDir socketDir;
+    QTemporaryDir startDir;
+    const QString socketPath = socketDir.filePath(QSingleApplication::serverName());
+    QProcess first;
+    startPanel(first, socketDir.path(), startDir.path());
+    QVERIFY(QTest::qWaitFor([&] { return answers(socketPath); }, 20000));
+    const ino_t socketNode = inodeOf(socketPath);
+    QVERIFY(socketNode != 0);
+
+    const pid_t firstPid = pid_t(first.processId());
+    QCOMPARE(::kill(firstPid, SIGSTOP), 0);
+    std::vector<int> waiting;
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    qstrncpy(address.sun_path, QFile::encodeName(socketPath).constData(), sizeof(address.sun_path));
+    bool full = false;
+    for (int i = 0; i < 4096 && !full; ++i) {
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK, 0);
+        if (::connect(fd, reinterpret_cast<sockaddr *>(&address), sizeof(address)) == 0)
+            waiting.push_back(fd);
+        else {
+            full = errno == EAGAIN;
+            ::close(fd);
+        }
+    }
+
+    QProcess second;
+    startPanel(second, socketDir.path(), startDir.path());
+    const bool ended = second.waitForFinished(30000);
+    ::kill(firstPid, SIGCONT);
+    for (int fd : waiting)
+        ::close(fd);
+    if (!ended)
+        second.kill();
+    second.waitForFinished(5000);
+    const bool firstAnswers = QTest::qWaitFor([&] { return answers(socketPath); }, 20000);
+    const bool firstRuns = first.state() == QProcess::Running;
+    first.kill();
+    first.waitForFinished(5000);
+
+    QVERIFY(full);
+    QVERIFY(ended);
+    QCOMPARE(second.exitCode(), 0);
+    QCOMPARE(second.readAllStandardError(), alreadyRunning);
+    QVERIFY(firstRuns);
+    QCOMPARE(inodeOf(socketPath), socketNode);
+    QVERIFY(firstAnswers);
 }
 
 void TestMainWindow::startLanguage_data()

@@ -64,6 +64,8 @@ private slots:
     void settingsFile();
     void settingsFileWithEncodedObjects_data();
     void settingsFileWithEncodedObjects();
+    void settingsFileFaults_data();
+    void settingsFileFaults();
     void mapConnectorMapsIndex();
 };
 
@@ -898,6 +900,81 @@ void TestStore::settingsFileWithEncodedObjects()
     QVERIFY(!writeConfig(dir.filePath("new.ini"), languageKey, "@1"));
     QVERIFY(!writeConfig(dir.filePath("new.ini"), languageKey, "1\\"));
     QVERIFY(!QFile::exists(dir.filePath("new.ini")));
+}
+
+void TestStore::settingsFileFaults_data()
+{
+    QTest::addColumn<QString>("place");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<int>("fault");
+    QTest::newRow("plain file") << "plain" << "1" << int(ConfigFault::None);
+    QTest::newRow("no file yet") << "none" << "1" << int(ConfigFault::None);
+    QTest::newRow("value with @") << "plain" << "@1" << int(ConfigFault::Refused);
+    QTest::newRow("folder in its place") << "folder" << "1" << int(ConfigFault::NotAFile);
+    QTest::newRow("file in place of its folder") << "blocked" << "1" << int(ConfigFault::NoFolder);
+    QTest::newRow("encoded object") << "encoded" << "1" << int(ConfigFault::Foreign);
+    QTest::newRow("NUL in another value") << "nul" << "1" << int(ConfigFault::Foreign);
+    QTest::newRow("unreadable") << "unreadable" << "1" << int(ConfigFault::Unreadable);
+    QTest::newRow("folder that takes no files") << "proc" << "1" << int(ConfigFault::NotWritable);
+}
+
+void TestStore::settingsFileFaults()
+{
+    QFETCH(QString, place);
+    QFETCH(QString, value);
+    QFETCH(int, fault);
+
+    QTemporaryDir dir;
+    QString path = dir.filePath("translations/user.ini");
+    QVERIFY(QDir().mkpath(dir.filePath("translations")));
+    QByteArray text = "[config]\nlanguage=0\n";
+    if (place == "encoded")
+        text = "[config]\nlanguage=0\n[x]\nv=@Variant(\\0\\0\\0G\\xff)\n";
+    else if (place == "nul")
+        text = QByteArray("[config]\nlanguage=0\n[x]\nv=a\0b\n", 30);
+    if (place == "folder") {
+        QVERIFY(QDir().mkpath(path));
+    } else if (place == "blocked") {
+        QVERIFY(QDir(dir.filePath("translations")).removeRecursively());
+        QFile blocker(dir.filePath("translations"));
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+    } else if (place == "proc") {
+        path = QStringLiteral("/proc/self/user.ini");
+    } else if (place != "none") {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(text);
+        file.close();
+        if (place == "unreadable") {
+            QVERIFY(file.setPermissions(QFileDevice::WriteOwner));
+            if (file.open(QIODevice::ReadOnly))
+                QSKIP("this user reads every file");
+        }
+    }
+
+    ConfigFault found = ConfigFault::Refused;
+    QCOMPARE(writeConfig(path, languageKey, value, &found), fault == int(ConfigFault::None));
+    QCOMPARE(int(found), fault);
+    if (fault == int(ConfigFault::None)) {
+        QString stored;
+        QVERIFY(readConfig(path, languageKey, &stored));
+        QCOMPARE(stored, value);
+        return;
+    }
+    // Refused: whatever was there is as it was.
+    if (place == "folder")
+        QVERIFY(QFileInfo(path).isDir());
+    else if (place == "blocked")
+        QVERIFY(QFileInfo(dir.filePath("translations")).isFile());
+    else if (place == "proc")
+        QVERIFY(!QFileInfo::exists(path));
+    else {
+        QFile file(path);
+        file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), text);
+    }
+    QCOMPARE(QDir(QFileInfo(path).absolutePath()).entryList({"user.ini.*"}, QDir::Files), QStringList());
 }
 
 void TestStore::mapConnectorMapsIndex()

@@ -95,5 +95,37 @@
 你确定要退出系统？
 </translation>
     </message>
+    <message>
+        <source>界面语言</source>
+        <translation>界面语言</translation>
+    </message>
+    <message>
+        <source>界面语言只在本次运行中切换：无法保存到
+%1
+%2</source>
+        <translation>界面语言只在本次运行中切换：无法保存到
+%1
+%2</translation>
+    </message>
+    <message>
+        <source>该位置上是文件夹或其他非普通文件。</source>
+        <translation>该位置上是文件夹或其他非普通文件。</translation>
+    </message>
+    <message>
+        <source>无法创建它所在的文件夹。</source>
+        <translation>无法创建它所在的文件夹。</translation>
+    </message>
+    <message>
+        <source>无法读取该文件。</source>
+        <translation>无法读取该文件。</translation>
+    </message>
+    <message>
+        <source>该文件含有本程序不会写入的内容，已保持原样。</source>
+        <translation>该文件含有本程序不会写入的内容，已保持原样。</translation>
+    </message>
+    <message>
+        <source>无法写入该文件。</source>
+        <translation>无法写入该文件。</translation>
+    </message>
 </context>
 </TS>

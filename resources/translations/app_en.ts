@@ -95,5 +95,37 @@
 Whether to exit the program!
 </translation>
     </message>
+    <message>
+        <source>界面语言</source>
+        <translation>Interface Language</translation>
+    </message>
+    <message>
+        <source>界面语言只在本次运行中切换：无法保存到
+%1
+%2</source>
+        <translation>The interface language is switched for this run only: it could not be saved in
+%1
+%2</translation>
+    </message>
+    <message>
+        <source>该位置上是文件夹或其他非普通文件。</source>
+        <translation>A folder, or something else that is not a file, is in its place.</translation>
+    </message>
+    <message>
+        <source>无法创建它所在的文件夹。</source>
+        <translation>Its folder cannot be made.</translation>
+    </message>
+    <message>
+        <source>无法读取该文件。</source>
+        <translation>The file cannot be read.</translation>
+    </message>
+    <message>
+        <source>该文件含有本程序不会写入的内容，已保持原样。</source>
+        <translation>The file holds what this program never writes; it is left as it was.</translation>
+    </message>
+    <message>
+        <source>无法写入该文件。</source>
+        <translation>The file cannot be written.</translation>
+    </message>
 </context>
 </TS>
