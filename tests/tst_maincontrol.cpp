@@ -771,10 +771,12 @@ void TestMainControl::dialogsStartInLastFileFolder()
     QCOMPARE(startsIn(DataFileDialog::Open), saved.path());
     QCOMPARE(startsIn(DataFileDialog::Save), saved.path());
 
+    // The file just saved, from another folder.
+    const QByteArray good = readFile(saved.filePath("first.tk"));
     chosen = loaded.filePath("good.tk");
-    writeFile(chosen, QByteArray(213, 0x10));
+    writeFile(chosen, good);
     QTest::mouseClick(part<QPushButton>("pushButton_outDevice"), Qt::LeftButton);
-    QCOMPARE(loadedFileData, QByteArray(213, 0x10));
+    QCOMPARE(loadedFileData, good);
     QCOMPARE(startsIn(DataFileDialog::Save), loaded.path());
 
     // A file that was not loaded, and a cancelled dialog, leave it there.
