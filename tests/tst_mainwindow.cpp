@@ -15,6 +15,7 @@
 #include "equaliser/mainform.h"
 #include "support/linkclient.h"
 #include "support/modalanswerer.h"
+#include "support/namedchild.h"
 #include "pages/mode_effect1.h"
 #include "support/simulatedprocessor.h"
 #include "support/threadlog.h"
@@ -95,10 +96,7 @@ private:
     template <class T>
     T *find(const QString &name, QObject *under = nullptr) const
     {
-        T *found = (under ? under : window.get())->findChild<T *>(name);
-        if (!found)
-            qWarning() << "no widget" << name;
-        return found;
+        return NamedChild::find<T>(under ? under : window.get(), name);
     }
     QPushButton *connectButton() const { return find<QPushButton>("pushButton_conn"); }
     QLabel *connectLabel() const { return find<QLabel>("label_conn"); }
