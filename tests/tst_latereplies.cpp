@@ -12,6 +12,7 @@
 #include "equaliser/form1.h"
 #include "equaliser/mainform.h"
 #include "support/modalanswerer.h"
+#include "support/namedchild.h"
 #include "support/processormemory.h"
 #include "support/simulatedprocessor.h"
 #include "support/storematch.h"
@@ -74,10 +75,7 @@ private:
     template <class T>
     T *find(const QString &name, QObject *under = nullptr) const
     {
-        T *found = (under ? under : window.get())->findChild<T *>(name);
-        if (!found)
-            qWarning() << "no widget" << name;
-        return found;
+        return NamedChild::find<T>(under ? under : window.get(), name);
     }
     MainForm *strip(int channel) const { return find<MainForm>(QStringLiteral("widget_%1").arg(channel)); }
     QAbstractSlider *bandGainSlider(int channel, int band) const

@@ -1,0 +1,221 @@
+// The link going down against the simulated processor: a processor that
+// stops answering, a lost port, the next link after it, writes while down and
+// empty commands.
+
+#include "connect/communicationthread.h"
+#include "data/alldata.h"
+#include "data/codec.h"
+#include "data/protocol.h"
+#include "support/linkclient.h"
+#include "support/linkrig.h"
+#include "support/simulatedprocessor.h"
+
+#include <QSignalSpy>
+#include <QtTest>
+
+#include <chrono>
+
+using namespace Protocol;
+
+namespace {
+
+// The link's read poll and its serial send delays, by the count of the poll
+// that re-sends.
+constexpr qint64 pollMs = 80;
+constexpr qint64 firstSendDelayMs = 50;
+qint64 sendDelayAt(int count)
+{
+    return count >= 50 ? 100 : count >= 20 ? 70 : firstSendDelayMs;
+}
+
+qint64 steadyNowNs()
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+} // namespace
+
+class LinkDownTest : public LinkRig
+{
+    Q_OBJECT
+
+private slots:
+    void givesUpOnSilentProcessor_data();
+    void givesUpOnSilentProcessor();
+    void reportsLostPortOnce();
+    void startsNextLinkClean();
+    void dropsWritesWhileDown();
+    void refusesEmptyCommands();
+};
+
+void LinkDownTest::givesUpOnSilentProcessor_data()
+{
+    QTest::addColumn<SimulatedProcessor::Transport>("transport");
+    QTest::addColumn<QByteArray>("answer");
+    QTest::addColumn<int>("failure");
+    QTest::addColumn<int>("headSends");
+    // Queuing a second command re-sends the head: at once on the network, while
+    // on the serial port the send already pending covers both.
+    QTest::newRow("silent, serial") << SimulatedProcessor::PseudoTerminal << QByteArray()
+                                    << int(CommunicationThread::SerialNoResponse) << 51;
+    QTest::newRow("silent, network") << SimulatedProcessor::Tcp << QByteArray()
+                                     << int(CommunicationThread::NetworkNoResponse) << 52;
+    // A byte that cannot begin the reply holds back no re-send.
+    QTest::newRow("one stray byte each, serial") << SimulatedProcessor::PseudoTerminal << QByteArray::fromHex("99")
+                                                 << int(CommunicationThread::SerialNoResponse) << 51;
+}
+
+void LinkDownTest::givesUpOnSilentProcessor()
+{
+    QFETCH(SimulatedProcessor::Transport, transport);
+    QFETCH(QByteArray, answer);
+    QFETCH(int, failure);
+    QFETCH(int, headSends);
+    SimulatedProcessor processor;
+    QVERIFY(connectOver(transport, processor));
+    const int linkType = client->link()->linkType;
+
+    const Command head = Command::setting(CmdMusicVolume, 10);
+    const Command waiting = Command::setting(CmdMicVolume, 11);
+    if (answer.isEmpty())
+        processor.setSilent(true);
+    else
+        processor.scriptReply(head.frame, answer);
+    // In one turn of the link thread: a second write that came after the
+    // serial send had gone out would send the head once more.
+    const qint64 writtenNs = steadyNowNs();
+    client->writeAtOnce({{head.flag, head.frame}, {waiting.flag, waiting.frame}});
+    QVERIFY(QTest::qWaitFor([&] { return status->count() == 2; }, giveUpWaitMs));
+    const qint64 gaveUpMs = (steadyNowNs() - writtenNs) / 1000000;
+    QCOMPARE(status->last().first().toInt(), failure);
+    QCOMPARE(processor.countOf(head.frame), headSends);
+    QCOMPARE(processor.countOf(waiting.frame), 0);
+
+    // Never sooner than the polls and send delays allow: re-send k goes out at
+    // the poll that brings the count to 2k, on the serial port after the send
+    // delay of that count; the give-up comes with poll 101.
+    const bool serial = transport == SimulatedProcessor::PseudoTerminal;
+    QList<qint64> sentMs;
+    for (const SimulatedProcessor::ReceivedFrame &received : processor.receivedLog())
+        if (received.bytes == head.frame)
+            sentMs.append((received.arrivalNs - writtenNs) / 1000000);
+    const QList<qint64> resentMs = sentMs.mid(sentMs.size() - 50);
+    QVERIFY2(!serial || sentMs.first() >= firstSendDelayMs, qPrintable(QString::number(sentMs.first())));
+    for (int k = 1; k <= resentMs.size(); ++k) {
+        const int count = 2 * k;
+        const qint64 earliest = qint64(count - 1) * pollMs + (serial ? sendDelayAt(count) : 0);
+        QVERIFY2(resentMs.at(k - 1) >= earliest,
+                 qPrintable(QStringLiteral("re-send %1 after %2 ms, not before %3 ms").arg(k).arg(resentMs.at(k - 1)).arg(earliest)));
+    }
+    QVERIFY2(gaveUpMs >= 101 * pollMs, qPrintable(QString::number(gaveUpMs)));
+    QVERIFY(takeTrace().contains(QStringLiteral(
+        "error error error error error error error error error error error error error error error !")));
+
+    // The link stays up and sends the next command.
+    QVERIFY(client->link()->connected);
+    QCOMPARE(client->link()->linkType.load(), linkType);
+    processor.setSilent(false);
+    processor.clearScriptedReplies();
+    const Command next = Command::setting(CmdEffectVolume, 12);
+    client->write(next.flag, next.frame);
+    QVERIFY(replies->wait(linkWaitMs));
+    QCOMPARE(replies->first().first().toByteArray(), next.flag);
+    QCOMPARE(processor.countOf(waiting.frame), 0);
+}
+
+void LinkDownTest::reportsLostPortOnce()
+{
+    std::unique_ptr<SimulatedProcessor> processor = std::make_unique<SimulatedProcessor>();
+    QVERIFY(connectOver(SimulatedProcessor::PseudoTerminal, *processor));
+    // A second request finds the port open and connects its error signal again.
+    QVERIFY(connectOver(SimulatedProcessor::PseudoTerminal, *processor));
+    QCOMPARE(processor->probeCount(), 1);
+
+    processor->setSilent(true);
+    const Command waiting[] = {Command::setting(CmdMusicVolume, 10), Command::setting(CmdMicVolume, 11)};
+    for (const Command &command : waiting)
+        client->write(command.flag, command.frame);
+    QVERIFY(processor->waitForFrame(waiting[0].frame));
+    processor->vanish();
+
+    QVERIFY(status->wait(linkWaitMs));
+    client->sync();
+    QCOMPARE(status->count(), 3);
+    QCOMPARE(status->last().first().toInt(), int(CommunicationThread::SerialPortLost));
+    QVERIFY(!client->link()->connected);
+    QCOMPARE(client->link()->linkType.load(), int(CommunicationThread::NoLink));
+
+    // The queue went with the port: a new processor gets only the new command.
+    SimulatedProcessor replacement;
+    QVERIFY(connectOver(SimulatedProcessor::PseudoTerminal, replacement));
+    const Command next = Command::setting(CmdEffectVolume, 12);
+    client->write(next.flag, next.frame);
+    QVERIFY(replies->wait(linkWaitMs));
+    // A slow answer may draw a re-send of the new command, never an old one.
+    const QList<QByteArray> received = replacement.receivedFrames();
+    QVERIFY(!received.isEmpty());
+    for (const QByteArray &frame : received)
+        QCOMPARE(frame.toHex(), next.frame.toHex());
+}
+
+void LinkDownTest::startsNextLinkClean()
+{
+    SimulatedProcessor processor;
+    QVERIFY(connectOver(SimulatedProcessor::PseudoTerminal, processor));
+    processor.setSilent(true);
+    const Command command = Command::setting(CmdMusicVolume, 10);
+    client->write(command.flag, command.frame);
+    // Well into the re-sends: the 26th transmission is the first with the
+    // 100 ms send delay. Were it kept, the first send of the next link would
+    // merge with its first re-send (50 transmissions, not 51).
+    QVERIFY(processor.waitForFrame(command.frame, 26, giveUpWaitMs));
+    client->close();
+    client->sync();
+
+    processor.setSilent(false);
+    QVERIFY(connectOver(SimulatedProcessor::PseudoTerminal, processor));
+    processor.setSilent(true);
+    processor.clearReceived();
+    client->write(command.flag, command.frame);
+    QVERIFY(QTest::qWaitFor([&] { return status->count() == 3; }, giveUpWaitMs));
+    QCOMPARE(status->last().first().toInt(), int(CommunicationThread::SerialNoResponse));
+    QCOMPARE(processor.countOf(command.frame), 51);
+}
+
+void LinkDownTest::dropsWritesWhileDown()
+{
+    SimulatedProcessor processor;
+    const Command dropped = Command::setting(CmdMusicVolume, 10);
+    client->write(dropped.flag, dropped.frame);
+    client->sync();
+    QCOMPARE(status->count(), 0);
+    QCOMPARE(takeTrace().filter(QStringLiteral("发送的数据：")).size(), 1);
+
+    QVERIFY(connectOver(SimulatedProcessor::PseudoTerminal, processor));
+    const Command sent = Command::setting(CmdMicVolume, 11);
+    client->write(sent.flag, sent.frame);
+    QVERIFY(replies->wait(linkWaitMs));
+    QCOMPARE(processor.receivedFrames(), QList<QByteArray>{sent.frame});
+}
+
+void LinkDownTest::refusesEmptyCommands()
+{
+    SimulatedProcessor processor;
+    QVERIFY(connectOver(SimulatedProcessor::PseudoTerminal, processor));
+
+    const Command withoutPattern = Command::setting(CmdMusicVolume, 10);
+    const Command next = Command::setting(CmdMicVolume, 11);
+    takeWarnings();
+    client->write(QByteArray(), withoutPattern.frame);
+    client->write(next.flag, QByteArray());
+    client->write(next.flag, next.frame);
+
+    QVERIFY(replies->wait(linkWaitMs));
+    QCOMPARE(replies->first().first().toByteArray(), next.flag);
+    QCOMPARE(processor.receivedFrames(), QList<QByteArray>{next.frame});
+    QCOMPARE(takeWarnings().filter(QStringLiteral("refused")).size(), 2);
+}
+
+QTEST_MAIN(LinkDownTest)
+#include "tst_linkdown.moc"

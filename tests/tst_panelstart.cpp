@@ -1,0 +1,326 @@
+// The panel program itself, started as a process of its own: a second start,
+// a stale instance socket, several starts at once, a panel that does not
+// answer, the stored language at start.
+
+#include "app/qsingleapplication.h"
+
+#include <QDir>
+#include <QLocalSocket>
+#include <QProcess>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <memory>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+// All that a start which finds a panel running writes on its error stream.
+const QByteArray alreadyRunning = "wrenfield-panel: a panel is already running; this start ends here\n";
+
+// A socket bound under path and closed again, as a panel that was killed leaves it.
+bool leaveStaleSocket(const QString &path)
+{
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    qstrncpy(address.sun_path, QFile::encodeName(path).constData(), sizeof(address.sun_path));
+    const bool bound = ::bind(fd, reinterpret_cast<sockaddr *>(&address), sizeof(address)) == 0;
+    ::close(fd);
+    return bound && QFileInfo::exists(path);
+}
+
+bool answers(const QString &socketPath, int timeoutMs = 100)
+{
+    QLocalSocket probe;
+    probe.connectToServer(socketPath);
+    return probe.waitForConnected(timeoutMs);
+}
+
+ino_t inodeOf(const QString &path)
+{
+    struct stat info {};
+    return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_ino : 0;
+}
+
+} // namespace
+
+class TestPanelStart : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void secondInstanceExits();
+    void staleSocketIsReplaced();
+    void simultaneousStartsLeaveOne_data();
+    void simultaneousStartsLeaveOne();
+    void silentPanelKeepsItsSocket();
+    void startLanguage_data();
+    void startLanguage();
+
+private:
+    // Starts the panel program as a process of its own, meeting other
+    // instances under socketDir and started in workDir, with no serial port.
+    static void startPanel(QProcess &panel, const QString &socketDir, const QString &workDir)
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("TMPDIR", socketDir);
+        // A private folder, so that the toolkit does not warn of a missing one.
+        environment.insert("XDG_RUNTIME_DIR", socketDir);
+        environment.insert("WRENFIELD_SERIAL_PORTS", "");
+        panel.setProcessEnvironment(environment);
+        panel.setWorkingDirectory(workDir);
+        panel.start(QStringLiteral(WRENFIELD_PANEL_PROGRAM), QStringList());
+    }
+};
+
+void TestPanelStart::secondInstanceExits()
+{
+    auto *app = static_cast<QSingleApplication *>(qApp);
+    QVERIFY(!app->isRunning());
+    QSignalSpy activations(app, SIGNAL(activateWindow()));
+
+    QProcess second;
+    second.setProgram(QStringLiteral(WRENFIELD_PANEL_PROGRAM));
+    second.setArguments({"a", "b", "c"});
+    second.start();
+    // The running instance answers on its event loop.
+    QVERIFY(QTest::qWaitFor([&] { return second.state() == QProcess::NotRunning; }, 20000));
+    QCOMPARE(second.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(second.exitCode(), 0);
+    const QByteArray errors = second.readAllStandardError();
+    QVERIFY2(errors.contains(alreadyRunning), errors.constData());
+    QVERIFY2(!errors.contains("QEventLoop"), errors.constData());
+    QVERIFY(activations.wait(2000) || activations.count() == 1);
+    QCOMPARE(activations.count(), 1);
+}
+
+void TestPanelStart::staleSocketIsReplaced()
+{
+    // A panel that did not end cleanly leaves its socket behind, where the
+    // system keeps local sockets. The next panel replaces it and listens; a
+    // file of the same name in the working directory is none of its business.
+    QTemporaryDir socketDir;
+    QTemporaryDir startDir;
+    const QString stale = socketDir.path() + QLatin1Char('/') + QSingleApplication::serverName();
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    qstrncpy(address.sun_path, stale.toLocal8Bit().constData(), sizeof(address.sun_path));
+    QCOMPARE(::bind(fd, reinterpret_cast<sockaddr *>(&address), sizeof(address)), 0);
+    ::close(fd);
+    QVERIFY(QFileInfo::exists(stale));
+    QFile namesake(startDir.path() + QLatin1Char('/') + QSingleApplication::serverName());
+    QVERIFY(namesake.open(QIODevice::WriteOnly));
+    namesake.write("keep");
+    namesake.close();
+
+    QProcess first;
+    startPanel(first, socketDir.path(), startDir.path());
+    QVERIFY(first.waitForStarted());
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+            QLocalSocket probe;
+            probe.connectToServer(stale);
+            return probe.waitForConnected(100);
+        },
+        10000));
+
+    QProcess second;
+    startPanel(second, socketDir.path(), startDir.path());
+    QVERIFY(second.waitForFinished(20000));
+    QCOMPARE(second.exitCode(), 0);
+    QCOMPARE(first.state(), QProcess::Running);
+
+    first.kill();
+    QVERIFY(first.waitForFinished(5000));
+    QVERIFY(namesake.open(QIODevice::ReadOnly));
+    QCOMPARE(namesake.readAll(), QByteArray("keep"));
+}
+
+void TestPanelStart::simultaneousStartsLeaveOne_data()
+{
+    QTest::addColumn<QString>("leftOver");
+    QTest::newRow("nothing left over") << QString();
+    QTest::newRow("stale socket") << QStringLiteral("socket");
+    QTest::newRow("killed panel") << QStringLiteral("killed");
+}
+
+void TestPanelStart::simultaneousStartsLeaveOne()
+{
+    QFETCH(QString, leftOver);
+
+    // Panels started at the same moment: one runs and listens, every other
+    // one ends with code 0 and a single line saying why. A late starter must
+    // not take the name from the one that won.
+    constexpr int rounds = 3;
+    constexpr int starts = 5;
+    for (int round = 0; round < rounds; ++round) {
+        QTemporaryDir socketDir;
+        QTemporaryDir startDir;
+        const QString socketPath = socketDir.filePath(QSingleApplication::serverName());
+        if (leftOver == QLatin1String("socket")) {
+            QVERIFY(leaveStaleSocket(socketPath));
+        } else if (leftOver == QLatin1String("killed")) {
+            QProcess killed;
+            startPanel(killed, socketDir.path(), startDir.path());
+            QVERIFY(QTest::qWaitFor([&] { return answers(socketPath); }, 20000));
+            killed.kill();
+            QVERIFY(killed.waitForFinished(5000));
+            QVERIFY(QFileInfo::exists(socketPath));
+            QVERIFY(QFileInfo::exists(socketDir.filePath(QSingleApplication::serverName() + ".lock")));
+        }
+
+        std::vector<std::unique_ptr<QProcess>> panels;
+        for (int i = 0; i < starts; ++i) {
+            panels.push_back(std::make_unique<QProcess>());
+            startPanel(*panels.back(), socketDir.path(), startDir.path());
+        }
+        const auto runningCount = [&] {
+            return int(std::count_if(panels.begin(), panels.end(),
+                                     [](const auto &panel) { return panel->state() != QProcess::NotRunning; }));
+        };
+        const bool settled = QTest::qWaitFor([&] { return runningCount() <= 1; }, 30000);
+        // A second panel that took over the name would still be running now.
+        QTest::qWait(1500);
+        const int running = runningCount();
+        QByteArray survivorErrors;
+        for (const auto &panel : panels) {
+            if (panel->state() != QProcess::NotRunning) {
+                survivorErrors = panel->readAllStandardError();
+                continue;
+            }
+            QCOMPARE(panel->exitStatus(), QProcess::NormalExit);
+            QCOMPARE(panel->exitCode(), 0);
+            QCOMPARE(panel->readAllStandardError(), alreadyRunning);
+        }
+        const bool listening = answers(socketPath, 2000);
+        for (const auto &panel : panels) {
+            panel->kill();
+            panel->waitForFinished(5000);
+        }
+        QVERIFY2(settled, qPrintable(QStringLiteral("round %1: %2 panels running").arg(round).arg(running)));
+        QCOMPARE(running, 1);
+        QVERIFY2(listening, survivorErrors.constData());
+    }
+}
+
+void TestPanelStart::silentPanelKeepsItsSocket()
+{
+    // A running panel that does not answer for a while (stopped here, with
+    // its socket's queue of waiting connections full) is still the panel: a
+    // new start ends, and the panel's socket stays where it is.
+    QTemporaryDir socketDir;
+    QTemporaryDir startDir;
+    const QString socketPath = socketDir.filePath(QSingleApplication::serverName());
+    QProcess first;
+    startPanel(first, socketDir.path(), startDir.path());
+    QVERIFY(QTest::qWaitFor([&] { return answers(socketPath); }, 20000));
+    const ino_t socketNode = inodeOf(socketPath);
+    QVERIFY(socketNode != 0);
+
+    const pid_t firstPid = pid_t(first.processId());
+    QCOMPARE(::kill(firstPid, SIGSTOP), 0);
+    std::vector<int> waiting;
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    qstrncpy(address.sun_path, QFile::encodeName(socketPath).constData(), sizeof(address.sun_path));
+    bool full = false;
+    for (int i = 0; i < 4096 && !full; ++i) {
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK, 0);
+        if (::connect(fd, reinterpret_cast<sockaddr *>(&address), sizeof(address)) == 0)
+            waiting.push_back(fd);
+        else {
+            full = errno == EAGAIN;
+            ::close(fd);
+        }
+    }
+
+    QProcess second;
+    startPanel(second, socketDir.path(), startDir.path());
+    const bool ended = second.waitForFinished(30000);
+    ::kill(firstPid, SIGCONT);
+    for (int fd : waiting)
+        ::close(fd);
+    if (!ended)
+        second.kill();
+    second.waitForFinished(5000);
+    const bool firstAnswers = QTest::qWaitFor([&] { return answers(socketPath); }, 20000);
+    const bool firstRuns = first.state() == QProcess::Running;
+    first.kill();
+    first.waitForFinished(5000);
+
+    QVERIFY(full);
+    QVERIFY(ended);
+    QCOMPARE(second.exitCode(), 0);
+    QCOMPARE(second.readAllStandardError(), alreadyRunning);
+    QVERIFY(firstRuns);
+    QCOMPARE(inodeOf(socketPath), socketNode);
+    QVERIFY(firstAnswers);
+}
+
+void TestPanelStart::startLanguage_data()
+{
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<int>("language");
+
+    QTest::newRow("no file") << QString() << 0;
+    QTest::newRow("English") << QStringLiteral("1") << 1;
+    QTest::newRow("not a number") << QStringLiteral("x") << 0;
+    QTest::newRow("unknown language kept") << QStringLiteral("2") << 2;
+}
+
+void TestPanelStart::startLanguage()
+{
+    QFETCH(QString, stored);
+    QFETCH(int, language);
+
+    // The panel reads the language from the working directory's settings file
+    // and says which it took on its debug stream.
+    QTemporaryDir socketDir;
+    QTemporaryDir startDir;
+    if (!stored.isNull()) {
+        QDir(startDir.path()).mkpath("translations");
+        QSettings settings(startDir.filePath("translations/user.ini"), QSettings::IniFormat);
+        settings.setValue("config/language", stored);
+    }
+    QProcess panel;
+    startPanel(panel, socketDir.path(), startDir.path());
+    const QByteArray expected = "AllData::Language " + QByteArray::number(language) + '\n';
+    QByteArray output;
+    const bool said = QTest::qWaitFor(
+        [&] {
+            output += panel.readAllStandardError();
+            return output.contains("AllData::Language");
+        },
+        10000);
+    panel.kill();
+    panel.waitForFinished(5000);
+    QVERIFY(said);
+    const int at = output.indexOf("AllData::Language");
+    QCOMPARE(output.mid(at, expected.size()), expected);
+}
+
+int main(int argc, char *argv[])
+{
+    // The instances meet under a socket in the temporary folder; a private one
+    // keeps this test apart from any panel running on the machine.
+    QTemporaryDir socketDir;
+    qputenv("TMPDIR", socketDir.path().toLocal8Bit());
+    QSingleApplication app(argc, argv);
+    if (app.isRunning())
+        return 1;
+    TestPanelStart test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_panelstart.moc"
