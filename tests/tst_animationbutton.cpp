@@ -2,6 +2,7 @@
 // in the text colour.
 
 #include "support/controlinput.h"
+#include "support/pixelprobe.h"
 #include "widgets/animationbutton.h"
 
 #include <QApplication>
@@ -13,24 +14,10 @@ using ControlInput::activate;
 
 namespace {
 
-// Bounding box of the pixels of exactly one colour.
-QRect colourBox(QWidget *widget, const QColor &colour)
-{
-    const QImage image = widget->grab().toImage();
-    QRect box;
-    for (int y = 0; y < image.height(); ++y) {
-        for (int x = 0; x < image.width(); ++x) {
-            if (image.pixelColor(x, y) == colour)
-                box |= QRect(x, y, 1, 1);
-        }
-    }
-    return box;
-}
-
 // Bounding box of the pure red pixels the image test paints with.
 QRect redBox(QWidget *widget)
 {
-    return colourBox(widget, Qt::red);
+    return PixelProbe::exactColourBox(widget, Qt::red);
 }
 
 bool isUniform(QWidget *widget)
@@ -176,12 +163,12 @@ void TestAnimationButton::animationCaptionColour()
 
     // The caption is written in the widget's text colour, and follows a change of it.
     const QRect captionStrip(0, 130, 200, 20);
-    QVERIFY(captionStrip.contains(colourBox(button, QColor(0, 0, 255))));
+    QVERIFY(captionStrip.contains(PixelProbe::exactColourBox(button, QColor(0, 0, 255))));
     palette.setColor(QPalette::WindowText, QColor(255, 0, 0));
     button->setPalette(palette);
-    const QRect red = colourBox(button, QColor(255, 0, 0));
+    const QRect red = PixelProbe::exactColourBox(button, QColor(255, 0, 0));
     QVERIFY(captionStrip.intersects(red));
-    QVERIFY(colourBox(button, QColor(0, 0, 255)).isEmpty());
+    QVERIFY(PixelProbe::exactColourBox(button, QColor(0, 0, 255)).isEmpty());
 }
 
 QTEST_MAIN(TestAnimationButton)

@@ -1,6 +1,7 @@
 // The switch: presses toggle it, its knob slides to either end, its captions.
 
 #include "support/controlinput.h"
+#include "support/pixelprobe.h"
 #include "widgets/switchbutton.h"
 
 #include <QSignalSpy>
@@ -36,20 +37,6 @@ int knobLeft(SwitchButton *button)
 bool slideRunning(SwitchButton *button)
 {
     return button->findChild<QTimer *>()->isActive();
-}
-
-// Bounding box of the pixels of exactly one colour.
-QRect colourBox(QWidget *widget, const QColor &colour)
-{
-    const QImage image = widget->grab().toImage();
-    QRect box;
-    for (int y = 0; y < image.height(); ++y) {
-        for (int x = 0; x < image.width(); ++x) {
-            if (image.pixelColor(x, y) == colour)
-                box |= QRect(x, y, 1, 1);
-        }
-    }
-    return box;
 }
 
 } // namespace
@@ -305,14 +292,14 @@ void TestSwitchButton::switchCaptionFollowsFont()
     SwitchButton *sw = shownSwitch(&window, 150, 40);
     sw->setText(QStringLiteral("OFF"), QStringLiteral("ON"));
     QVERIFY(activate(&window));
-    const QRect small = colourBox(sw, QColor(255, 255, 255));
+    const QRect small = PixelProbe::exactColourBox(sw, QColor(255, 255, 255));
     QVERIFY(!small.isEmpty());
 
     // A font set on the widget directly, not through setFontSize, shows too.
     QFont large = sw->font();
     large.setPointSize(18);
     sw->setFont(large);
-    QVERIFY(colourBox(sw, QColor(255, 255, 255)).height() > small.height());
+    QVERIFY(PixelProbe::exactColourBox(sw, QColor(255, 255, 255)).height() > small.height());
 }
 
 QTEST_MAIN(TestSwitchButton)

@@ -38,4 +38,17 @@ QRect extentOf(const QImage &image, const QColor &colour, int tolerance, QRect r
     return right < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
 }
 
+QRect exactColourBox(QWidget *widget, const QColor &colour)
+{
+    const QImage image = widget->grab().toImage();
+    QRect box;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (image.pixelColor(x, y) == colour)
+                box |= QRect(x, y, 1, 1);
+        }
+    }
+    return box;
+}
+
 } // namespace PixelProbe

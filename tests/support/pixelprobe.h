@@ -22,6 +22,10 @@ bool near(const QColor &actual, const QColor &expected, int tolerance = 8);
 // when there is none.
 QRect extentOf(const QImage &image, const QColor &colour, int tolerance = 8, QRect region = QRect());
 
+// The bounding box of the widget's pixels of exactly `colour`, alpha included,
+// as it paints itself; empty when there is none.
+QRect exactColourBox(QWidget *widget, const QColor &colour);
+
 } // namespace PixelProbe
 
 #endif // PIXELPROBE_H
