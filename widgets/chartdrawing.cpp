@@ -42,6 +42,16 @@ QFont chartFont(int weight)
     return font;
 }
 
+// Sized in pixels when the layout gives a size; a chart too small for one
+// keeps the font's own.
+QFont chartFontOfPixels(int weight, int pixels)
+{
+    QFont font = chartFont(weight);
+    if (pixels > 0)
+        font.setPixelSize(pixels);
+    return font;
+}
+
 const int gridLineFreqs[] = {30, 40, 50, 60, 70, 80, 90,
                              100, 200, 300, 400, 500, 600, 700, 800, 900, 1000,
                              1000, 2000, 3000, 4000, 5000, 6000, 7000, 8000, 9000, 10000,
@@ -165,20 +175,12 @@ QFont labelFont(const ChartGeometry &geometry)
 
 QFont infoFont(const ChartGeometry &geometry)
 {
-    QFont font = chartFont(QFont::Normal);
-    const int pixels = geometry.infoPixelSize();
-    if (pixels > 0)
-        font.setPixelSize(pixels);
-    return font;
+    return chartFontOfPixels(QFont::Normal, geometry.infoPixelSize());
 }
 
 QFont bypassFont(const ChartGeometry &geometry)
 {
-    QFont font = chartFont(QFont::Bold);
-    const int pixels = geometry.bypassPixelSize();
-    if (pixels > 0)
-        font.setPixelSize(pixels);
-    return font;
+    return chartFontOfPixels(QFont::Bold, geometry.bypassPixelSize());
 }
 
 void drawGrid(QPainter *painter, const ChartGeometry &geometry, ChartLabels &labels)

@@ -14,16 +14,6 @@ void takeRange(int min, int max, int floor, int ceiling, int &low, int &high)
     }
 }
 
-// Without assuming min <= max: the lower bound is tested first.
-int clampTo(int value, int min, int max)
-{
-    if (value < min)
-        return min;
-    if (value > max)
-        return max;
-    return value;
-}
-
 } // namespace
 
 void ChartRanges::setBandFreqRange(int min, int max)
@@ -52,10 +42,10 @@ float ChartRanges::bandFreq(float hz) const
 
 int ChartRanges::bandFreq(int hz) const
 {
-    return clampTo(hz, bandFreqMin, bandFreqMax);
+    return clamp(hz, bandFreqMin, bandFreqMax);
 }
 
 int ChartRanges::filterFreq(int which, int hz) const
 {
-    return which == 0 ? clampTo(hz, highPassMin, highPassMax) : clampTo(hz, lowPassMin, lowPassMax);
+    return which == 0 ? clamp(hz, highPassMin, highPassMax) : clamp(hz, lowPassMin, lowPassMax);
 }

@@ -25,6 +25,17 @@ struct ChartRanges
     int highPassMax = 20000;
     int lowPassMin = 20;
     int lowPassMax = 20000;
+
+    // Clamps without assuming min <= max: the lower bound is tested first.
+    template <typename T>
+    static T clamp(T value, T min, T max)
+    {
+        if (value < min)
+            return min;
+        if (value > max)
+            return max;
+        return value;
+    }
 };
 
 #endif // CHARTRANGES_H

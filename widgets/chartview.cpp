@@ -21,17 +21,6 @@ int millisecondsInHour(const QTime &time)
 
 namespace {
 
-// Clamps without assuming min <= max: the lower bound is tested first.
-template <typename T>
-T clampTo(T value, T min, T max)
-{
-    if (value < min)
-        return min;
-    if (value > max)
-        return max;
-    return value;
-}
-
 bool isMarkerSelection(int handle)
 {
     return handle >= highPassHandle && handle <= lowPassHandle;
@@ -608,7 +597,7 @@ void Chartview::dragBand(int band, QPoint pos)
     const int hz = cutToInt(geometry.pickedFreqAtX(pos.x()));
     if (!frequencyLocked)
         setBandFreq(band, hz);
-    curveParams.gain[band] = clampTo(gain, float(chartGainMin), float(chartGainMax));
+    curveParams.gain[band] = ChartRanges::clamp(gain, float(chartGainMin), float(chartGainMax));
     if (std::isnan(curveParams.gain[band]))
         curveParams.gain[band] = 0;
     redrawSelection();
@@ -631,7 +620,7 @@ void Chartview::dragMarker(int selection, QPoint pos)
     double hz = geometry.pickedFreqAtX(pos.x());
     // Drag limits first, then the other marker, so that neither rule can
     // undo the other.
-    hz = clampTo(hz, double(markerDragMin[which]), double(markerDragMax[which]));
+    hz = ChartRanges::clamp(hz, double(markerDragMin[which]), double(markerDragMax[which]));
     if (which == 0 && hz > curveParams.lpfFreq)
         hz = curveParams.lpfFreq;
     if (which == 1 && hz < curveParams.hpfFreq)
