@@ -2,7 +2,9 @@
 // real main window against the simulated processor, connected, each tab in
 // Chinese and then in English. Run it on a display (for example Xvfb):
 //   wrenfield-shots DIR
-// It writes DIR/panel-ch-<tab>.png and DIR/panel-en-<tab>.png.
+// It writes DIR/panel-chinese-<tab>.png and DIR/panel-english-<tab>.png, the
+// tab named as below (music, microphone, effect, centre, subwoofer); docs/
+// keeps the microphone pair for the README.
 
 #include "app/fontsubstitutes.h"
 #include "app/mainwindow.h"
@@ -21,6 +23,7 @@
 #include <QTranslator>
 
 #include <cstdio>
+#include <iterator>
 
 namespace {
 
@@ -41,6 +44,9 @@ void shapeProcessor(SimulatedProcessor &processor)
     system[6] = 35;   // effect volume
     processor.setSystemBlock(system);
 }
+
+// The main view's tabs, in order, as the picture files name them.
+const char *const tabNames[] = {"music", "microphone", "effect", "centre", "subwoofer"};
 
 } // namespace
 
@@ -82,15 +88,21 @@ int main(int argc, char *argv[])
         return 1;
 
     auto *tabs = window.findChild<QTabWidget *>(QStringLiteral("tabWidget"));
-    for (const char *language : {"ch", "en"}) {
-        if (QByteArray(language) == "en") {
+    if (tabs->count() != int(std::size(tabNames))) {
+        std::fprintf(stderr, "wrenfield-shots: the main view has %d tabs, not %d\n", tabs->count(),
+                     int(std::size(tabNames)));
+        return 1;
+    }
+    for (const char *language : {"chinese", "english"}) {
+        if (QByteArray(language) == "english") {
             QTest::mouseClick(window.findChild<QPushButton *>(QStringLiteral("pushButton_ChEn")), Qt::LeftButton);
             QTest::qWait(300);
         }
         for (int tab = 0; tab < tabs->count(); ++tab) {
             tabs->setCurrentIndex(tab);
             QTest::qWait(200);
-            const QString name = QStringLiteral("panel-%1-%2.png").arg(QLatin1String(language)).arg(tab);
+            const QString name =
+                QStringLiteral("panel-%1-%2.png").arg(QLatin1String(language), QLatin1String(tabNames[tab]));
             if (!window.grab().save(out.filePath(name)))
                 return 1;
         }
