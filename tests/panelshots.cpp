@@ -57,7 +57,12 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "usage: wrenfield-shots DIR\n");
         return 2;
     }
-    const QDir out(QString::fromLocal8Bit(argv[1]));
+    // Absolute before the working directory changes below; made when missing.
+    const QDir out(QDir(QString::fromLocal8Bit(argv[1])).absolutePath());
+    if (!QDir().mkpath(out.path())) {
+        std::fprintf(stderr, "wrenfield-shots: cannot make %s\n", argv[1]);
+        return 1;
+    }
     // The language choice is written relative to the working directory.
     QTemporaryDir work;
     QDir::setCurrent(work.path());
@@ -66,8 +71,10 @@ int main(int argc, char *argv[])
 
     initAllData();
     SimulatedProcessor processor;
-    if (!processor.isValid())
+    if (!processor.isValid()) {
+        std::fprintf(stderr, "wrenfield-shots: the simulated processor could not open a pseudo-terminal\n");
         return 1;
+    }
     shapeProcessor(processor);
     qputenv("WRENFIELD_SERIAL_PORTS", processor.portPath().toLocal8Bit());
 
@@ -80,12 +87,16 @@ int main(int argc, char *argv[])
     window.setTranslator(&translator);
     window.move(0, 0);
     window.show();
-    if (!QTest::qWaitForWindowExposed(&window))
+    if (!QTest::qWaitForWindowExposed(&window)) {
+        std::fprintf(stderr, "wrenfield-shots: the window was never shown\n");
         return 1;
+    }
 
     QTest::mouseClick(window.findChild<QPushButton *>(QStringLiteral("pushButton_conn")), Qt::LeftButton);
-    if (!QTest::qWaitFor([&] { return !answerer.seen.isEmpty(); }, 15000))
+    if (!QTest::qWaitFor([&] { return !answerer.seen.isEmpty(); }, 15000)) {
+        std::fprintf(stderr, "wrenfield-shots: connecting ended in no prompt\n");
         return 1;
+    }
 
     auto *tabs = window.findChild<QTabWidget *>(QStringLiteral("tabWidget"));
     if (tabs->count() != int(std::size(tabNames))) {
@@ -103,8 +114,10 @@ int main(int argc, char *argv[])
             QTest::qWait(200);
             const QString name =
                 QStringLiteral("panel-%1-%2.png").arg(QLatin1String(language), QLatin1String(tabNames[tab]));
-            if (!window.grab().save(out.filePath(name)))
+            if (!window.grab().save(out.filePath(name))) {
+                std::fprintf(stderr, "wrenfield-shots: cannot write %s\n", qPrintable(out.filePath(name)));
                 return 1;
+            }
         }
     }
     return 0;
