@@ -9,6 +9,7 @@
 #include "data/commandpair.h"
 #include "data/alldata.h"
 #include "data/codec.h"
+#include "data/heldedits.h"
 #include "data/pendingreads.h"
 #include "data/protocol.h"
 #include "data/storeimage.h"
@@ -80,15 +81,28 @@ MainView::MainView(QWidget *parent)
     connect(ui->widget_MainControl, SIGNAL(ChangeLanguage(int)), this, SIGNAL(ChangeLanguage(int)));
 
     // Every command the panel sends, edits and reads alike, passes the read
-    // tracker too, in the order it goes to the link.
+    // tracker and the keeper of given-up edits too, in the order it goes to
+    // the link; the link reports what became of each.
     pendingReads = new PendingReads(this);
-    pendingReads->setLinkCheck([link] { return link->connected.load(); });
+    heldEdits = new HeldEdits(this);
     QList<QObject *> senders = findChildren<QObject *>();
     senders << this << ui->widget_MainControl->settingsDialog();
-    for (QObject *sender : senders)
-        if (sender->metaObject()->indexOfSignal(commandSignal) >= 0)
-            connect(sender, SIGNAL(CommunicationWrite(QByteArray,QByteArray)), pendingReads,
-                    SLOT(sent(QByteArray,QByteArray)));
+    for (QObject *sender : senders) {
+        if (sender->metaObject()->indexOfSignal(commandSignal) < 0)
+            continue;
+        connect(sender, SIGNAL(CommunicationWrite(QByteArray,QByteArray)), pendingReads,
+                SLOT(sent(QByteArray,QByteArray)));
+        connect(sender, SIGNAL(CommunicationWrite(QByteArray,QByteArray)), heldEdits,
+                SLOT(sent(QByteArray,QByteArray)));
+    }
+    connect(link, SIGNAL(CommandQueued(QByteArray,QByteArray)), pendingReads, SLOT(queued(QByteArray,QByteArray)),
+            Qt::QueuedConnection);
+    connect(link, SIGNAL(CommandRefused(QByteArray)), pendingReads, SLOT(refused(QByteArray)), Qt::QueuedConnection);
+    connect(link, SIGNAL(CommandAnswered(QByteArray,bool)), pendingReads, SLOT(linkAnswered(QByteArray,bool)),
+            Qt::QueuedConnection);
+    connect(link, SIGNAL(QueueDropped(bool)), pendingReads, SLOT(dropped(bool)), Qt::QueuedConnection);
+    connect(pendingReads, SIGNAL(editsGivenUp(QList<QByteArray>,QList<QByteArray>)), heldEdits,
+            SLOT(hold(QList<QByteArray>,QList<QByteArray>)));
 
     refresh();
 
@@ -159,11 +173,22 @@ void MainView::readBlock(int block)
     emit CommunicationWrite(makeFlag(block, FlagBlock, -1, -1), makeBlockReadFrame(block));
 }
 
+// One prompt at a time: a status or reply that arrives while a prompt is open
+// (its loop dispatches them) waits for it to close instead of taking over the
+// open dialog.
 void MainView::prompt(const QString &title, const QString &text, int kind)
 {
-    promptDialog->setPrompt(title, text, kind);
-    promptDialog->setModal(true);
-    promptDialog->exec();
+    waitingPrompts.append(Prompt{title, text, kind});
+    if (prompting)
+        return;
+    prompting = true;
+    while (!waitingPrompts.isEmpty()) {
+        const Prompt next = waitingPrompts.takeFirst();
+        promptDialog->setPrompt(next.title, next.text, next.kind);
+        promptDialog->setModal(true);
+        promptDialog->exec();
+    }
+    prompting = false;
 }
 
 void MainView::showConnected()
@@ -202,10 +227,12 @@ void MainView::CommunicationCheckout(int num)
         return;
     }
 
-    // Whatever waited for the processor will not get its answer.
+    // Whatever waited for the processor will not get its answer. (The link
+    // has told the read tracker what it dropped.)
     commandBusy = false;
     factoryResetPending = false;
-    pendingReads->clear();
+    if (num != CommunicationThread::SerialNoResponse && num != CommunicationThread::NetworkNoResponse)
+        heldEdits->clear();   // the link is down: the next connect reads the processor anew
     ui->widget_MainControl->recallFailed();
 
     switch (num) {
@@ -244,6 +271,10 @@ void MainView::CommunicationData(QByteArray data)
         pendingReads->effectResyncStarts();
         readBlock(3);
     }
+    // The processor answers again: what the last give-up dropped goes now.
+    if (!heldEdits->isEmpty())
+        for (const CommandPair &edit : heldEdits->take())
+            send(edit);
 }
 
 void MainView::acknowledged(int group, int param, const QByteArray &reply)
@@ -298,12 +329,10 @@ void MainView::presetModeArrived(const QByteArray &reply)
     }
     refresh();
     // These two prompts are not translated: each language has its own text.
-    if (AllData::Language == 0)
-        promptDialog->setPrompt(QStringLiteral("调用完成！"), QStringLiteral("调用模式完成！"), promptDone);
-    else if (AllData::Language == 1)
-        promptDialog->setPrompt(QLabel::tr("Load！"), QStringLiteral("Load User Mode complete!"), promptDone);
-    promptDialog->setModal(true);
-    promptDialog->exec();
+    if (AllData::Language == 1)
+        prompt(QLabel::tr("Load！"), QStringLiteral("Load User Mode complete!"), promptDone);
+    else
+        prompt(QStringLiteral("调用完成！"), QStringLiteral("调用模式完成！"), promptDone);
 }
 
 void MainView::blockArrived(int block, const QByteArray &reply)

@@ -2,6 +2,8 @@
 #define MAINVIEW_H
 
 #include <QByteArray>
+#include <QList>
+#include <QString>
 #include <QPoint>
 #include <QWidget>
 
@@ -9,6 +11,7 @@
 
 struct CommandPair;
 
+class HeldEdits;
 class MainForm;
 class PendingReads;
 class PromptDialog;
@@ -70,6 +73,17 @@ private:
     QTimer *firstDataTimer;
     // Which store fields each reply on its way may still write.
     PendingReads *pendingReads;
+    // Edits a give-up dropped, sent again once the processor answers.
+    HeldEdits *heldEdits;
+
+    // Prompts that came while one was open, shown after it in turn.
+    struct Prompt {
+        QString title;
+        QString text;
+        int kind;
+    };
+    QList<Prompt> waitingPrompts;
+    bool prompting = false;
 };
 
 #endif // MAINVIEW_H

@@ -1,6 +1,7 @@
 #include "connect/communicationthread.h"
 
 #include "data/alldata.h"
+#include "data/commandfields.h"
 #include "data/protocol.h"
 
 #include <QCoreApplication>
@@ -78,28 +79,6 @@ int blockReplyLength(const QByteArray &flag)
         return 0;
     const int length = Protocol::blockLength(static_cast<unsigned char>(flag.at(1)));
     return flag.size() == length ? length : 0;
-}
-
-bool isBandFrame(const QByteArray &frame)
-{
-    return frame.size() > Protocol::frameBandOffset
-        && frame.at(Protocol::frameLengthOffset) == Protocol::eqBandPayloadLength
-        && frame.at(Protocol::frameParamOffset) == Protocol::eqBandParam;
-}
-
-// A waiting frame may give way to a newer one that sets the same parameter:
-// same size, same length byte, group and parameter (compared as zero-terminated
-// text) and, for band frames, the same band.
-bool setsSameParameter(const QByteArray &newer, const QByteArray &waiting)
-{
-    if (newer.size() != waiting.size() || newer.size() <= Protocol::frameParamOffset)
-        return false;
-    if (qstrncmp(newer.constData() + Protocol::frameLengthOffset,
-                 waiting.constData() + Protocol::frameLengthOffset, 3) != 0)
-        return false;
-    if (isBandFrame(newer))
-        return newer.at(Protocol::frameBandOffset) == waiting.at(Protocol::frameBandOffset);
-    return true;
 }
 
 // Linux reports a hung-up terminal (adapter unplugged, pseudo-terminal master
@@ -301,21 +280,30 @@ void CommunicationThread::Write(QByteArray flag, QByteArray data)
     qDebug() << "【" << __FILE__ << "】" << "【" << __LINE__ << "】" << "发送的数据：" << flag.toHex()
              << data.toHex();
     readInterval = flag.size() > longPatternSize ? longPatternPollIntervalMs : pollIntervalMs;
-    if (!connected)
+    if (!connected) {
+        emit CommandRefused(data);
         return;
+    }
     // An empty frame would stall the queue and an empty pattern would match anything.
     if (flag.isEmpty() || data.isEmpty()) {
         qWarning() << "CommunicationThread: refused a command without frame or expected reply";
+        emit CommandRefused(data);
         return;
     }
 
-    if (sendQueue.size() > 1 && setsSameParameter(data, sendQueue.last())) {
-        sendQueue.removeLast();
+    QByteArray replaced;
+    if (sendQueue.size() > 1 && setsSameSetting(data, sendQueue.last())) {
+        replaced = sendQueue.takeLast();
         expectedReplies.removeLast();
     }
     expectedReplies.append(flag);
     sendQueue.append(data);
-    sendNext();
+    emit CommandQueued(data, replaced);
+    // A command already in flight keeps its own cadence: sending it again now
+    // would only add answers for a slow processor to work through, and the
+    // input it would discard may hold the answer on its way.
+    if (sendQueue.size() == 1)
+        sendNext();
 }
 
 void CommunicationThread::sendNext()
@@ -332,14 +320,20 @@ void CommunicationThread::sendNext()
 
     if (sendQueue.first() != currentFrame) {
         currentFrame = sendQueue.first();
+        sends = 0;
     } else if (retryCount > giveUpRetryCount) {
         readTimer->stop();
         sendTimer->stop();
         currentFrame.clear();
+        sends = 0;
         retryCount = 1;
+        if (blockReplyLength(expectedReplies.first()) == 0)
+            doubtfulReply = expectedReplies.first();
+        owedAnswers = 0;
         expectedReplies.clear();
         sendQueue.clear();
         restartReply();
+        emit QueueDropped(true);
         if (linkType == SerialLink)
             emit CommunicationCheckout(SerialNoResponse);
         else if (linkType == NetworkLink)
@@ -355,12 +349,13 @@ void CommunicationThread::sendNext()
         // the port's read notification and its read leaves that read with
         // nothing, which the serial port reports as a resource error, and the
         // live port would be taken for lost.
-        serialPort->skip(serialPort->bytesAvailable());
+        discardInput(serialPort);
         if (!sendTimer->isActive())
             sendTimer->start(sendDelay);
     } else if (tcpSocket && tcpSocket->state() == QAbstractSocket::ConnectedState) {
         tcpSocket->write(currentFrame);
         tcpSocket->flush();
+        ++sends;
         emit FrameSent(currentFrame);
     }
     if (!readTimer->isActive())
@@ -376,6 +371,7 @@ void CommunicationThread::timeSend()
     // Hand the bytes to the device now rather than at the next turn of the
     // event loop: the panel may be about to quit.
     serialPort->flush();
+    ++sends;
     emit FrameSent(currentFrame);
 }
 
@@ -423,6 +419,28 @@ void CommunicationThread::restartReply()
     resendHeld = false;
 }
 
+// Takes the answers owed to earlier copies out of these bytes; true when one
+// came.
+bool CommunicationThread::skipOwedAnswers(QByteArray &bytes)
+{
+    bool skipped = false;
+    while (owedAnswers > 0) {
+        const int at = bytes.indexOf(owedReply);
+        if (at < 0)
+            break;
+        bytes = bytes.mid(at + completeReplySize(owedReply));
+        --owedAnswers;
+        skipped = true;
+    }
+    return skipped;
+}
+
+void CommunicationThread::discardInput(QIODevice *device)
+{
+    QByteArray dropped = device->read(device->bytesAvailable());
+    skipOwedAnswers(dropped);
+}
+
 void CommunicationThread::timerRead()
 {
     const QByteArray bytes = readAvailable();
@@ -430,9 +448,10 @@ void CommunicationThread::timerRead()
         ++retryCount;
     qDebug() << "read===============" << bytes.left(tracedReadBytes).toHex() << bytes.size();
 
+    QByteArray collected = replyBytes + bytes;
+    const bool earlierAnswerCame = skipOwedAnswers(collected);
     if (expectedReplies.isEmpty())
         return;
-    const QByteArray collected = replyBytes + bytes;
 
     if (!bytes.isEmpty() && replyAccepted(collected)) {
         qDebug() << "checkFlag" << expectedReplies.size() << sendQueue.size() << expectedReplies.first().toHex()
@@ -442,14 +461,24 @@ void CommunicationThread::timerRead()
         // not begin with its acknowledgement and nobody would act on it.
         const int at = collected.indexOf(expectedReplies.first());
         const QByteArray reply = at > 0 ? collected.mid(at) : collected;
+        const QByteArray &flag = expectedReplies.first();
+        // An answer comes after every answer to what went out before the
+        // command: only the copies of this one are owed now.
+        const bool certain = flag != doubtfulReply;
+        if (certain)
+            doubtfulReply.clear();
+        owedReply = flag;
+        owedAnswers = blockReplyLength(flag) == 0 ? qMax(0, sends - 1) : 0;
         currentFrame.clear();
+        sends = 0;
         retryCount = 1;
         expectedReplies.removeFirst();
-        sendQueue.removeFirst();
+        const QByteArray answered = sendQueue.takeFirst();
         restartReply();
         readTimer->stop();
         sendDelay = firstSendDelayMs;
         sendNext();
+        emit CommandAnswered(answered, certain);
         emit ReadyRead(reply);
         return;
     }
@@ -457,10 +486,16 @@ void CommunicationThread::timerRead()
 
     if (retryCount % 2 != 0)
         return;
-    // The reply has begun: wait one more poll for the rest before asking again.
-    if (!replyBytes.isEmpty() && !resendHeld && retryCount <= giveUpRetryCount) {
-        resendHeld = true;
-        return;
+    if (retryCount <= giveUpRetryCount) {
+        // The processor is still answering earlier copies; this command's
+        // answer comes after them.
+        if (earlierAnswerCame)
+            return;
+        // The reply has begun: wait one more poll for the rest before asking again.
+        if (!replyBytes.isEmpty() && !resendHeld) {
+            resendHeld = true;
+            return;
+        }
     }
     sendNext();
 }
@@ -474,7 +509,7 @@ void CommunicationThread::discardUnasked()
     auto *device = qobject_cast<QIODevice *>(sender());
     if (!device || probing || !expectedReplies.isEmpty())
         return;
-    device->skip(device->bytesAvailable());
+    discardInput(device);
 }
 
 void CommunicationThread::Close()
@@ -483,8 +518,11 @@ void CommunicationThread::Close()
         readTimer->stop();
     if (sendTimer)
         sendTimer->stop();
+    const bool dropping = !sendQueue.isEmpty();
     expectedReplies.clear();
     sendQueue.clear();
+    if (dropping)
+        emit QueueDropped(false);
 
     if (serialPort) {
         if (serialPort->isOpen())
@@ -498,9 +536,12 @@ void CommunicationThread::Close()
 
     // The next link starts clean: no frame in flight, no count, no slowed sending.
     currentFrame.clear();
+    sends = 0;
     retryCount = 1;
     sendDelay = firstSendDelayMs;
     restartReply();
+    owedAnswers = 0;
+    doubtfulReply.clear();
 }
 
 void CommunicationThread::SerialError(QSerialPort::SerialPortError error)

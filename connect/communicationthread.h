@@ -64,6 +64,18 @@ signals:
     // A frame has left for the port or socket (handed to the system, not
     // merely queued), so a closing panel knows its last word went out.
     void FrameSent(QByteArray data);
+    // What became of each command given to Write, in the order given, so that
+    // the panel knows which of its commands are still on their way: queued
+    // (replacing the waiting command `replaced`, when it is not empty), or
+    // refused (the link is down or the pair is empty).
+    void CommandQueued(QByteArray frame, QByteArray replaced);
+    void CommandRefused(QByteArray frame);
+    // The head's reply was accepted. Emitted just before ReadyRead carries
+    // the reply. Not certain: a command given up on had the same expected
+    // reply and may be answered yet, so the reply may be its answer.
+    void CommandAnswered(QByteArray frame, bool certain);
+    // Every queued command was dropped: the link gave up (gaveUp) or closed.
+    void QueueDropped(bool gaveUp);
 
 private slots:
     void discardUnasked();
@@ -78,6 +90,8 @@ private:
     bool replyAccepted(const QByteArray &bytes) const;
     QByteArray replyBeginning(const QByteArray &bytes) const;
     void restartReply();
+    bool skipOwedAnswers(QByteArray &bytes);
+    void discardInput(QIODevice *device);
 
     QSerialPort *serialPort = nullptr;
     QTcpSocket *tcpSocket = nullptr;
@@ -86,6 +100,8 @@ private:
     int sendDelay = 50;
     bool forceRescan = false;
     QByteArray currentFrame;
+    // How often currentFrame has gone out since it became the head.
+    int sends = 0;
     QList<QByteArray> expectedReplies;
     QTimer *readTimer = nullptr;
     QTimer *sendTimer = nullptr;
@@ -102,6 +118,17 @@ private:
     bool resendHeld = false;
     // A port scan or network probe is reading the answers itself.
     bool probing = false;
+    // The processor answers every copy of a re-sent command, in order. The
+    // answers still owed to copies of the last answered command look just
+    // like the answer of a next command with the same expected reply, and
+    // come before it: they are passed over, and while they keep coming the
+    // command in flight is not sent again.
+    QByteArray owedReply;
+    int owedAnswers = 0;
+    // The expected reply of a command given up on: how many of its copies
+    // will still be answered is unknown, until another command's answer
+    // comes after them.
+    QByteArray doubtfulReply;
 
     static CommunicationThread *instance;
 };

@@ -1,103 +1,30 @@
 #include "data/pendingreads.h"
 
 #include "data/alldata.h"
-#include "data/protocol.h"
-
-#include <QVector>
-
-#include <array>
-
-using namespace Protocol;
+#include "data/commandfields.h"
 
 namespace {
 
-// The store values a one-byte or two-byte setting writes. A lowered maximum
-// also lowers the volumes above it, in the processor as in the panel.
-struct SettingFields {
-    CommandAddress address;
-    std::array<const int *, 3> fields;
-};
-
-const SettingFields settingFields[] = {
-    {CmdMusicOutLimit, {&musicOutLimit}},
-    {CmdMusicExciter, {&musicExciter}},
-    {CmdMusicVolume, {&musicVolume}},
-    {CmdMicHighPass, {&micHighPassIndex}},
-    {CmdMicFeedbackSuppression, {&micFeedbackSuppression}},
-    {CmdMicHCurve, {&micHCurve}},
-    {CmdMicVolume, {&micVolume}},
-    {CmdReverbHighPass, {&reverbHighPassIndex}},
-    {CmdReverbLowPass, {&reverbLowPass}},
-    {CmdEchoHighPass, {&echoHighPassIndex}},
-    {CmdEchoLowPass, {&echoLowPass}},
-    {CmdEffectVolume, {&effectVolume}},
-    {CmdCentreMusicVolume, {&centreMusicVolume}},
-    {CmdCentreMicVolume, {&centreMicVolume}},
-    {CmdCentreEffectIn, {&centreEffectIn}},
-    {CmdSubHighPass, {&subHighPassIndex}},
-    {CmdSubLowPass, {&subLowPassIndex}},
-    {CmdSubMicVolume, {&subMicVolume}},
-    {CmdSubVolume, {&subVolume}},
-    {CmdSubInvert, {&subInvert}},
-    {CmdMusicPowerOnVolume, {&musicPowerOnVolume}},
-    {CmdMusicMaxVolume, {&musicMaxVolume, &musicVolume, &musicPowerOnVolume}},
-    {CmdMicPowerOnVolume, {&micPowerOnVolume}},
-    {CmdMicMaxVolume, {&micMaxVolume, &micVolume, &micPowerOnVolume}},
-    {CmdEffectPowerOnVolume, {&effectPowerOnVolume}},
-    {CmdEffectMaxVolume, {&effectMaxVolume, &effectVolume, &effectPowerOnVolume}},
-    {CmdMusicKey, {&musicKey}},
-    {CmdMusicInput, {&musicInput}},
-    {CmdSystemMute, {&systemMute}},
-    {CmdPanelLock, {&panelLock}},
-};
-
-constexpr int echoEchoParamCount = 8;
-
-int byteAt(const QByteArray &frame, int offset)
+PendingReads::Reply replyOf(const QByteArray &frame)
 {
-    return offset < frame.size() ? static_cast<unsigned char>(frame.at(offset)) : -1;
+    switch (commandKind(frame)) {
+    case CommandKind::Online:
+        return PendingReads::LinkOnline;
+    case CommandKind::BlockRead:
+        return PendingReads::Reply(PendingReads::Block1 + readBlockNumber(frame) - 1);
+    case CommandKind::Recall:
+        return PendingReads::ModeRecall;
+    case CommandKind::EffectMode:
+        return PendingReads::EffectSettings;
+    default:
+        return PendingReads::NoReply;
+    }
 }
 
-// The store fields an edit frame writes; none for a frame that edits nothing
-// the replies carry.
-QVector<const void *> editedFields(const QByteArray &frame)
+bool isHeldOnGiveUp(const QByteArray &frame)
 {
-    const int group = byteAt(frame, frameGroupOffset);
-    const int param = byteAt(frame, frameParamOffset);
-    QVector<const void *> fields;
-    for (const SettingFields &setting : settingFields) {
-        if (setting.address.group == group && setting.address.param == param) {
-            for (const int *field : setting.fields)
-                if (field)
-                    fields.append(field);
-            return fields;
-        }
-    }
-    if (group == CmdEchoEchoParam.group && param >= CmdEchoEchoParam.param
-        && param < CmdEchoEchoParam.param + echoEchoParamCount) {
-        fields.append(&echoEchoParams[param - CmdEchoEchoParam.param]);
-        return fields;
-    }
-    if (group == CmdEchoRevParam.group && param >= CmdEchoRevParam.param
-        && param < CmdEchoRevParam.param + effectModeSettingCount) {
-        fields.append(&echoRevParams[param - CmdEchoRevParam.param]);
-        return fields;
-    }
-    for (int channel = 0; channel < channelCount; ++channel) {
-        if (channelGroup(channel) != group)
-            continue;
-        EqChannelData &record = channelRecords[channel];
-        const int band = byteAt(frame, frameBandOffset);
-        if (param == eqBandParam && band >= 0 && band < maxBandCount) {
-            fields << &record.gain[band] << &record.q[band] << &record.freq[band];
-        } else if (param == eqResetParams[channel]) {
-            for (int each = 0; each < maxBandCount; ++each)
-                fields << &record.gain[each] << &record.q[each] << &record.freq[each];
-        } else if (param == eqBypassParams[channel]) {
-            fields << &record.bypass;
-        }
-    }
-    return fields;
+    const CommandKind kind = commandKind(frame);
+    return kind == CommandKind::Edit || kind == CommandKind::EffectMode;
 }
 
 } // namespace
@@ -107,91 +34,132 @@ PendingReads::PendingReads(QObject *parent)
 {
 }
 
-void PendingReads::sent(QByteArray, QByteArray frame)
+void PendingReads::sent(QByteArray flag, QByteArray frame)
 {
-    if (linkUp && !linkUp())
-        return;
-    if (byteAt(frame, frameLengthOffset) == static_cast<unsigned char>(downloadTag0)
-        && byteAt(frame, frameGroupOffset) == downloadTag1) {
-        editAll();   // a parameter image replaces the processor's
-        return;
-    }
-    const int group = byteAt(frame, frameGroupOffset);
-    const int param = byteAt(frame, frameParamOffset);
-    if (group == 0 && param == 0 && byteAt(frame, frameBandOffset) == blockMarker) {
-        const int block = byteAt(frame, frameBandOffset + 1);
-        if (block < 1 || block > blockCount)
-            return;
-        open(Reply(Block1 + block - 1));
-        if (block == 3) {
+    Command command;
+    command.flag = flag;
+    command.frame = frame;
+    command.reply = replyOf(frame);
+    command.answer.asked = command.reply != NoReply;
+
+    switch (commandKind(frame)) {
+    case CommandKind::Download:
+    case CommandKind::FactoryReset:
+        editAll();
+        break;
+    case CommandKind::Recall:
+        edit(&currentMode);
+        effectResyncWanted = false;
+        break;
+    case CommandKind::EffectMode:
+        edit(&effectMode);
+        command.effectModeAsked = effectModeAsked(frame);
+        break;
+    case CommandKind::BlockRead:
+        if (command.reply == Block3) {
             // Both effect modes' settings come with it.
-            reads.last().answer.effectResync = effectResyncNext;
+            command.answer.effectResync = effectResyncNext;
             effectResyncNext = false;
             effectResyncWanted = false;
         }
-    } else if (group == CmdLinkOnline.group && param == CmdLinkOnline.param) {
-        open(LinkOnline);
-    } else if (group == groupModes) {
-        edit(&currentMode);
-        open(ModeRecall);
-        effectResyncWanted = false;
-    } else if (group == CmdFactoryReset.group && param == CmdFactoryReset.param) {
-        editAll();
-    } else if (group == CmdEffectMode.group && param == CmdEffectMode.param) {
-        edit(&effectMode);
-        effectModeAsked(byteAt(frame, frameBandOffset));
-    } else {
+        break;
+    default:
         for (const void *field : editedFields(frame))
             edit(field);
+        break;
+    }
+    unreported.append(command);
+}
+
+void PendingReads::queued(QByteArray frame, QByteArray replaced)
+{
+    // Only the last waiting command is ever replaced, never the one in flight.
+    if (!replaced.isEmpty() && inLink.size() > 1 && inLink.last().frame == replaced)
+        inLink.removeLast();
+    // A command that did not pass sent() (sent by someone the panel does not
+    // watch) has no entry.
+    if (!unreported.isEmpty() && unreported.first().frame == frame)
+        inLink.append(unreported.takeFirst());
+}
+
+void PendingReads::refused(QByteArray frame)
+{
+    if (!unreported.isEmpty() && unreported.first().frame == frame)
+        unreported.removeFirst();
+}
+
+void PendingReads::linkAnswered(QByteArray frame, bool certain)
+{
+    hasAnswered = false;
+    for (int index = 0; index < inLink.size(); ++index) {
+        if (inLink.at(index).frame != frame)
+            continue;
+        // The link answers in order: anything in front of it is gone.
+        lastAnswered = inLink.at(index);
+        inLink.erase(inLink.begin(), inLink.begin() + index + 1);
+        hasAnswered = true;
+        break;
+    }
+    // Every effect-mode answer looks alike: one that may answer a choice
+    // given up on is filed under no mode, and the settings are read again.
+    if (hasAnswered && lastAnswered.reply == EffectSettings) {
+        lastAnswered.answer.effectMode = certain ? lastAnswered.effectModeAsked : noEffectMode;
+        // A block 3 read already on its way is answered after this.
+        if (!certain && !isOpen(Block3))
+            effectResyncWanted = true;
     }
 }
 
-void PendingReads::effectModeAsked(int mode)
+void PendingReads::dropped(bool gaveUp)
 {
-    // The acknowledgements of two effect-mode commands look alike, and a
-    // re-sent command is answered twice: while another mode's answer may still
-    // come, no answer can be filed under either mode.
-    bool told = true;
-    for (Read &read : reads) {
-        if (read.reply == EffectSettings && read.answer.effectMode != mode) {
-            read.answer.effectMode = noEffectMode;
-            told = false;
+    if (gaveUp) {
+        QList<QByteArray> flags;
+        QList<QByteArray> frames;
+        for (const Command &command : qAsConst(inLink)) {
+            if (isHeldOnGiveUp(command.frame) && !supersededLater(command.frame)) {
+                flags.append(command.flag);
+                frames.append(command.frame);
+            }
         }
+        if (!frames.isEmpty())
+            emit editsGivenUp(flags, frames);
     }
-    open(EffectSettings, told ? mode : noEffectMode);
-    if (!told)
-        effectResyncWanted = true;
+    inLink.clear();
 }
 
-void PendingReads::open(Reply reply, int effectMode)
+// A command sent after this one, not yet queued, sets the same setting again
+// or replaces the processor's memory.
+bool PendingReads::supersededLater(const QByteArray &frame) const
 {
-    Read read{reply, Answer()};
-    read.answer.asked = true;
-    read.answer.effectMode = effectMode;
-    reads.append(read);
+    for (const Command &later : unreported)
+        if (replacesMemory(later.frame) || setsSameSetting(later.frame, frame))
+            return true;
+    return false;
 }
 
 void PendingReads::edit(const void *field)
 {
-    for (Read &read : reads)
-        read.answer.edited.insert(field);
+    for (Command &command : unreported)
+        command.answer.edited.insert(field);
+    for (Command &command : inLink)
+        command.answer.edited.insert(field);
 }
 
 void PendingReads::editAll()
 {
-    for (Read &read : reads)
-        read.answer.allEdited = true;
+    for (Command &command : unreported)
+        command.answer.allEdited = true;
+    for (Command &command : inLink)
+        command.answer.allEdited = true;
 }
 
 PendingReads::Answer PendingReads::answered(Reply reply)
 {
-    for (int index = 0; index < reads.size(); ++index) {
-        if (reads.at(index).reply != reply)
-            continue;
-        const Answer answer = reads.at(index).answer;
-        reads.erase(reads.begin(), reads.begin() + index + 1);
-        return answer;
+    if (hasAnswered && lastAnswered.reply == reply) {
+        hasAnswered = false;
+        return lastAnswered.answer;
     }
+    hasAnswered = false;
     Answer unasked;
     unasked.effectMode = effectMode;
     return unasked;
@@ -199,21 +167,36 @@ PendingReads::Answer PendingReads::answered(Reply reply)
 
 bool PendingReads::isOpen(Reply reply) const
 {
-    for (const Read &read : reads)
-        if (read.reply == reply)
+    for (const Command &command : unreported)
+        if (command.reply == reply)
+            return true;
+    for (const Command &command : inLink)
+        if (command.reply == reply)
+            return true;
+    return false;
+}
+
+bool PendingReads::anyOpen() const
+{
+    for (const Command &command : unreported)
+        if (command.reply != NoReply)
+            return true;
+    for (const Command &command : inLink)
+        if (command.reply != NoReply)
             return true;
     return false;
 }
 
 void PendingReads::clear()
 {
-    reads.clear();
+    inLink.clear();
+    hasAnswered = false;
     effectResyncNext = false;
 }
 
 bool PendingReads::effectResyncDue() const
 {
-    return effectResyncWanted && reads.isEmpty();
+    return effectResyncWanted && !anyOpen();
 }
 
 void PendingReads::effectResyncStarts()

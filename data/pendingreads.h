@@ -3,17 +3,21 @@
 
 // Which store fields a reply may still write. The link sends in the order the
 // panel queued, so a reply describes the processor as it was when its read
-// arrived there; an edit queued after the read reaches the processor later and
-// wins over the reply. Every command the panel sends passes sent() in that
-// order: a read opens an entry, an edit adds its store fields to every open
-// entry, and the reply takes its entry and leaves those fields as they are.
+// arrived there; an edit sent after the read reaches the processor later and
+// wins over the reply.
+//
+// Every command the panel sends passes sent() the moment it is sent: a read
+// opens an entry, an edit adds its store fields to every open entry. What is
+// still on its way is the link's to say: it reports each command it queued or
+// refused, a waiting command replaced by a newer one for the same setting, the
+// command each accepted reply answered and the queue it dropped. The tracker
+// follows those reports in a mirror of the link's queue, so an entry closes
+// exactly when its command is answered, replaced or dropped.
 
 #include <QByteArray>
 #include <QList>
 #include <QObject>
 #include <QSet>
-
-#include <functional>
 
 class PendingReads : public QObject
 {
@@ -22,36 +26,32 @@ class PendingReads : public QObject
 public:
     // The replies the dispatcher acts on; the online acknowledgement starts the
     // block reads and writes nothing.
-    enum Reply { LinkOnline, Block1, Block2, Block3, Block4, Block5, ModeRecall, EffectSettings };
+    enum Reply { LinkOnline, Block1, Block2, Block3, Block4, Block5, ModeRecall, EffectSettings, NoReply };
 
     static constexpr int noEffectMode = -1;
 
     // What a reply may write.
     struct Answer {
-        bool asked = false;           // false: no read waits for it, it writes every field
-        bool effectResync = false;    // a block 3 read of the effect settings, outside any road
+        bool asked = false;            // false: no read waits for it, it writes every field
+        bool effectResync = false;     // a block 3 read of the effect settings, outside any road
         int effectMode = noEffectMode; // the mode whose settings an effect reply carries
-        bool allEdited = false;       // the processor's memory was replaced since
-        QSet<const void *> edited;    // store fields edited since the read was sent
+        bool allEdited = false;        // the processor's memory was replaced since
+        QSet<const void *> edited;     // store fields edited since the read was sent
 
         bool writes(const void *field) const { return !allEdited && !edited.contains(field); }
     };
 
     explicit PendingReads(QObject *parent = nullptr);
 
-    // Whether the link is up; while it is down the link drops every command,
-    // so nothing sent then is answered or reaches the processor.
-    void setLinkCheck(std::function<bool()> linkUp) { this->linkUp = std::move(linkUp); }
-
-    // The reply of this kind has come: its read's entry. Entries opened before
-    // it are dropped with it, since the link answers in order.
+    // The reply of this kind has come: the entry of the command the link said
+    // it answers, or an unasked answer when that command opened no such read.
     Answer answered(Reply reply);
     bool isOpen(Reply reply) const;
-    // The link went down, came up or gave up: no reply is on its way.
+    // A new link: nothing of the old one is on its way.
     void clear();
 
-    // Two effect-mode answers could not be told apart, and no read waits: the
-    // effect settings are to be read again with block 3.
+    // An effect-mode answer could not be filed, and no read waits: the effect
+    // settings are to be read again with block 3.
     bool effectResyncDue() const;
     // The next block 3 read sent is that read.
     void effectResyncStarts();
@@ -60,19 +60,37 @@ public slots:
     // Every command pair the panel sends, in the order sent.
     void sent(QByteArray flag, QByteArray frame);
 
+    // The link's reports, in the order it made them.
+    void queued(QByteArray frame, QByteArray replaced);
+    void refused(QByteArray frame);
+    void linkAnswered(QByteArray frame, bool certain);
+    void dropped(bool gaveUp);
+
+signals:
+    // The edits a give-up dropped, in the order sent, without those that a
+    // command sent since sets again or replaces.
+    void editsGivenUp(QList<QByteArray> flags, QList<QByteArray> frames);
+
 private:
-    struct Read {
-        Reply reply;
+    struct Command {
+        QByteArray flag;
+        QByteArray frame;
+        Reply reply = NoReply;
         Answer answer;
+        int effectModeAsked = noEffectMode;
     };
 
-    void open(Reply reply, int effectMode = noEffectMode);
     void edit(const void *field);
     void editAll();
-    void effectModeAsked(int mode);
+    bool anyOpen() const;
+    bool supersededLater(const QByteArray &frame) const;
 
-    std::function<bool()> linkUp;
-    QList<Read> reads;
+    // Sent, not yet reported by the link; then in the link's queue.
+    QList<Command> unreported;
+    QList<Command> inLink;
+    // The command the last accepted reply answered, until its reply is taken.
+    bool hasAnswered = false;
+    Command lastAnswered;
     bool effectResyncWanted = false;
     bool effectResyncNext = false;
 };

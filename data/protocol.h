@@ -166,6 +166,23 @@ constexpr CommandAddress CmdSubVolume{0x07, 0x05};
 constexpr CommandAddress CmdSubInvert{0x07, 0x06};
 constexpr CommandAddress CmdStoreDownload{0x13, 0xD5};
 
+// Every named command above, so that a table keyed by commands can be checked
+// to leave none out. The equaliser commands of each channel group (band, reset,
+// bypass), the preset recalls (groupModes) and the device slot saves
+// (groupDeviceSlots) come in families of their own.
+constexpr CommandAddress namedCommands[] = {
+    CmdLinkOnline, CmdLinkOffline, CmdReadBlock, CmdFactoryReset,
+    CmdMusicPowerOnVolume, CmdMusicMaxVolume, CmdMicPowerOnVolume, CmdMicMaxVolume,
+    CmdEffectPowerOnVolume, CmdEffectMaxVolume, CmdMusicKey, CmdMusicInput,
+    CmdSystemMute, CmdPanelLock, CmdMusicOutLimit, CmdMusicExciter,
+    CmdMusicVolume, CmdMicHighPass, CmdMicFeedbackSuppression, CmdMicHCurve,
+    CmdMicVolume, CmdReverbHighPass, CmdReverbLowPass, CmdEchoHighPass,
+    CmdEchoLowPass, CmdEchoEchoParam, CmdEchoRevParam, CmdEffectVolume,
+    CmdEffectMode, CmdCentreMusicVolume, CmdCentreMicVolume, CmdCentreEffectIn,
+    CmdSubHighPass, CmdSubLowPass, CmdSubMicVolume, CmdSubVolume,
+    CmdSubInvert, CmdStoreDownload,
+};
+
 // Values some commands carry.
 namespace Protocol {
 constexpr int switchOn = 0xFF;

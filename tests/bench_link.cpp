@@ -1,6 +1,8 @@
 // Measures the device link against the simulated processor: how long a command
-// takes from Write to the wire and to ReadyRead, and how long a whole connect
-// (probe, online command, five block reads) takes. Prints medians, each beside
+// takes from Write to the wire and to ReadyRead, how long a whole connect
+// (probe, online command, five block reads) takes, and, against a processor
+// answering every copy 300 ms late, how many frames a setting moved 128 times
+// in 8 s costs and how soon after the last move the processor holds it. Prints medians, each beside
 // the floor that the link's own timers set. The waits run a real event loop
 // that ends on the signal, so that the benchmark adds no polling delay of its
 // own to the link's next request.
@@ -182,6 +184,43 @@ bool measureConnects()
     return true;
 }
 
+// (c) A slider held moving against a slow processor that answers every copy.
+bool measureSlowProcessor()
+{
+    constexpr int replyDelayMs = 300;
+    constexpr int steps = 128;
+    constexpr int stepMs = 62;
+    SimulatedProcessor processor;
+    LinkClient client;
+    if (!connectLink(client, processor, SimulatedProcessor::PseudoTerminal))
+        return false;
+    processor.setReplyDelay(replyDelayMs);
+    processor.clearReceived();
+    const QByteArray flag = makeFlag(-1, FlagParam, CmdCentreMusicVolume.group, CmdCentreMusicVolume.param);
+    QByteArray last;
+    qint64 lastWriteNs = 0;
+    for (int step = 0; step < steps; ++step) {
+        last = makeFrame(FrameParamByte, CmdCentreMusicVolume.group, CmdCentreMusicVolume.param, step % 80, -1, -1,
+                         -1, -1, -1);
+        lastWriteNs = nowNs();
+        client.write(flag, last);
+        QEventLoop pause;
+        QTimer::singleShot(stepMs, &pause, &QEventLoop::quit);
+        pause.exec();
+    }
+    if (!processor.waitForFrame(last, 1, waitMs))
+        return false;
+    qint64 heldNs = 0;
+    for (const SimulatedProcessor::ReceivedFrame &received : processor.receivedLog())
+        if (received.bytes == last && heldNs == 0)
+            heldNs = received.arrivalNs;
+    client.close();
+    client.sync();
+    std::printf("serial   %d ms processor: %d moves in %d ms -> %d frames; last move held %.1f ms after it\n",
+                replyDelayMs, steps, steps * stepMs, processor.frameCount(), (heldNs - lastWriteNs) / 1e6);
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -193,7 +232,7 @@ int main(int argc, char *argv[])
     std::printf("Floors set by the link's timers: %.0f ms to the serial wire, one %.0f ms poll per command.\n",
                 serialSendFloorMs, pollFloorMs);
     const bool ok = measureCommands(SimulatedProcessor::PseudoTerminal, "serial")
-        && measureCommands(SimulatedProcessor::Tcp, "network") && measureConnects();
+        && measureCommands(SimulatedProcessor::Tcp, "network") && measureConnects() && measureSlowProcessor();
     if (!ok) {
         std::fprintf(stderr, "benchmark failed: the link did not answer\n");
         return 1;

@@ -1,8 +1,11 @@
-// The whole panel against a processor that answers every frame 150 ms late:
-// an edit made while a read is on its way reaches the processor after that
-// read's answer was made, so the answer must not overwrite it. After a
-// recall, the connect road's block reads and two quick effect-mode choices,
-// once the line is idle the processor holds exactly what the store holds.
+// The whole panel against a processor that answers every frame, and every
+// copy of a re-sent frame, late (150 ms, or 300 ms), or goes silent until the
+// link gives up: an edit made while a read is on its way reaches the
+// processor after that read's answer was made, so the answer must not
+// overwrite it; an effect-mode answer goes under the mode it answers; a
+// moving slider does not flood the processor; an edit the give-up dropped
+// still reaches it. Once the line is idle the processor holds exactly what
+// the store holds.
 
 #include "app/mainwindow.h"
 #include "connect/communicationthread.h"
@@ -31,6 +34,7 @@
 namespace {
 
 constexpr int replyDelayMs = 150;
+constexpr int slowReplyDelayMs = 300;
 constexpr int editAfterMs = 20;
 // The link re-sends an unanswered command every second poll (160 ms); this
 // long without a frame means it has nothing left to send.
@@ -70,6 +74,11 @@ private slots:
     void editDuringRecall();
     void quickEffectModes_data();
     void quickEffectModes();
+    void effectModeReplacedBeforeItWent();
+    void effectModeAfterSlowAnswers_data();
+    void effectModeAfterSlowAnswers();
+    void movingSliderDoesNotFlood();
+    void editsDuringSilenceArrive();
 
 private:
     template <class T>
@@ -78,6 +87,16 @@ private:
         return NamedChild::find<T>(under ? under : window.get(), name);
     }
     MainForm *strip(int channel) const { return find<MainForm>(QStringLiteral("widget_%1").arg(channel)); }
+    QPushButton *effectModeButton(int mode) const
+    {
+        return find<QPushButton>(mode == 0 ? "pushButton_Echo_Echo" : "pushButton_Echo_Rev", strip(2));
+    }
+    QSlider *centreLevel(int row) const
+    {
+        return find<QSlider>(QStringLiteral("horizontalSlider_%1").arg(row), strip(3));
+    }
+    // Picks the effect mode other than this one and waits until it is done.
+    void leaveEffectMode(int mode);
     QAbstractSlider *bandGainSlider(int channel, int band) const
     {
         return bandWidgets.bandGainSlider(band, strip(channel)->findChild<Form1 *>()->form());
@@ -153,6 +172,8 @@ void TestLateReplies::initTestCase()
 
 void TestLateReplies::init()
 {
+    processor->setReplyDelay(replyDelayMs);
+    processor->setSilent(false);
     // Once connected, each case starts with the processor holding what the
     // store holds, whatever an earlier case left, and with the two effect
     // modes' settings apart.
@@ -212,40 +233,155 @@ void TestLateReplies::quickEffectModes_data()
     QTest::newRow("echo + echo, then echo + reverb") << 0 << 4;
 }
 
+void TestLateReplies::leaveEffectMode(int mode)
+{
+    if (effectMode != mode)
+        return;
+    const QString done = QStringLiteral("调用完成！");
+    const int shown = promptsTitled(done);
+    QTest::mouseClick(effectModeButton(mode == 0 ? 4 : 0), Qt::LeftButton);
+    QVERIFY(waitForPrompts(done, shown + 1));
+    QVERIFY(waitIdle());
+}
+
 void TestLateReplies::quickEffectModes()
 {
     QFETCH(int, first);
     QFETCH(int, second);
 
-    auto button = [this](int mode) {
-        return find<QPushButton>(mode == 0 ? "pushButton_Echo_Echo" : "pushButton_Echo_Rev", strip(2));
-    };
     const QString done = QStringLiteral("调用完成！");
-    if (effectMode == first) {
-        const int shown = promptsTitled(done);
-        QTest::mouseClick(button(second), Qt::LeftButton);
-        QVERIFY(waitForPrompts(done, shown + 1));
-        QVERIFY(waitIdle());
-    }
+    leaveEffectMode(first);
     QVERIFY2(differences().isEmpty(), qPrintable(differences().join(QLatin1Char('\n'))));
 
     const int shown = promptsTitled(done);
     const int connected = promptsTitled(QStringLiteral("连接完成！"));
     processor->clearReceived();
-    QTest::mouseClick(button(first), Qt::LeftButton);
+    QTest::mouseClick(effectModeButton(first), Qt::LeftButton);
     QTest::qWait(editAfterMs);
-    QTest::mouseClick(button(second), Qt::LeftButton);
+    QTest::mouseClick(effectModeButton(second), Qt::LeftButton);
     QVERIFY(waitForPrompts(done, shown + 2));
     QVERIFY(waitIdle());
     QCOMPARE(effectMode, second);
     QVERIFY2(differences().isEmpty(), qPrintable(differences().join(QLatin1Char('\n'))));
     QVERIFY(processor->countOf(effectModeFrame(first)) >= 1);
     QVERIFY(processor->countOf(effectModeFrame(second)) >= 1);
-    // Neither answer could be told for sure: the settings were read again,
-    // and that read goes no further than block 3.
-    QCOMPARE(processor->receivedFrames().last(), blockRead(3));
-    QCOMPARE(processor->countOf(blockRead(4)), 0);
+    // The first choice's late answers to its copies were told from the
+    // second's answer: nothing had to be read again.
+    QCOMPARE(processor->countOf(blockRead(3)), 0);
     QCOMPARE(promptsTitled(QStringLiteral("连接完成！")), connected);
+}
+
+void TestLateReplies::effectModeReplacedBeforeItWent()
+{
+    // A centre level in flight, then two choices in one moment: the second
+    // replaces the first while it waits, so the first never goes out.
+    const QString done = QStringLiteral("调用完成！");
+    leaveEffectMode(0);
+    for (int round = 0; round < 3; ++round) {
+        const int shown = promptsTitled(done);
+        processor->clearReceived();
+        centreLevel(1)->setValue(40 + round);
+        QTest::mouseClick(effectModeButton(4), Qt::LeftButton);
+        QTest::mouseClick(effectModeButton(0), Qt::LeftButton);
+        QVERIFY(waitForPrompts(done, shown + 1));
+        QVERIFY(waitIdle());
+        QCOMPARE(processor->countOf(effectModeFrame(4)), 0);
+        QCOMPARE(effectMode, 0);
+        QVERIFY2(differences().isEmpty(), qPrintable(differences().join(QLatin1Char('\n'))));
+    }
+
+    // A single choice afterwards is filed under its mode: settings of that
+    // mode the processor changed behind the panel's back come with it.
+    for (int setting = 0; setting < 10; ++setting)
+        processor->setImageByte(152 + setting, 2 + setting);
+    const int shown = promptsTitled(done);
+    processor->clearReceived();
+    QTest::mouseClick(effectModeButton(4), Qt::LeftButton);
+    QVERIFY(waitForPrompts(done, shown + 1));
+    QVERIFY(waitIdle());
+    QCOMPARE(effectMode, 4);
+    QCOMPARE(echoRevParams[0], 2);
+    QCOMPARE(echoRevParams[9], 11);
+    QVERIFY2(differences().isEmpty(), qPrintable(differences().join(QLatin1Char('\n'))));
+    QCOMPARE(processor->countOf(blockRead(3)), 0);
+}
+
+void TestLateReplies::effectModeAfterSlowAnswers_data()
+{
+    quickEffectModes_data();
+}
+
+void TestLateReplies::effectModeAfterSlowAnswers()
+{
+    // Slower than the poll: the first choice goes out several times and every
+    // copy is answered. The second choice, made as soon as the first is
+    // done, must not take a late copy of the first's answer for its own.
+    QFETCH(int, first);
+    QFETCH(int, second);
+    const QString done = QStringLiteral("调用完成！");
+    leaveEffectMode(first);
+    processor->setReplyDelay(slowReplyDelayMs);
+
+    const int shown = promptsTitled(done);
+    processor->clearReceived();
+    QTest::mouseClick(effectModeButton(first), Qt::LeftButton);
+    QVERIFY(waitForPrompts(done, shown + 1));
+    QVERIFY(processor->countOf(effectModeFrame(first)) >= 2);
+    QTest::mouseClick(effectModeButton(second), Qt::LeftButton);
+    QVERIFY(waitForPrompts(done, shown + 2));
+    QVERIFY(waitIdle());
+    QCOMPARE(effectMode, second);
+    QVERIFY2(differences().isEmpty(), qPrintable(differences().join(QLatin1Char('\n'))));
+}
+
+void TestLateReplies::movingSliderDoesNotFlood()
+{
+    // A slider held moving for 128 steps against a processor answering 300 ms
+    // late: waiting steps give way to newer ones, and a command in flight is
+    // not sent again because another was queued behind it.
+    processor->setReplyDelay(slowReplyDelayMs);
+    QVERIFY(waitIdle());
+    processor->clearReceived();
+    constexpr int steps = 128;
+    constexpr int stepMs = 62;
+    int value = 0;
+    for (int step = 0; step < steps; ++step) {
+        value = step <= 80 ? step : 160 - step;
+        centreLevel(1)->setValue(value);
+        QTest::qWait(stepMs);
+    }
+    QCOMPARE(value, 33);
+    QVERIFY(QTest::qWaitFor([&] { return uchar(processor->image().at(54)) == value; }, roadWaitMs));
+    QVERIFY(waitIdle());
+    int frames = 0;
+    for (const QByteArray &frame : processor->receivedFrames())
+        frames += frame.mid(7, 2) == QByteArray::fromHex("0602") ? 1 : 0;
+    QVERIFY2(frames <= steps / 2, qPrintable(QString::number(frames)));
+    QCOMPARE(centreMusicVolume, value);
+    QVERIFY2(differences().isEmpty(), qPrintable(differences().join(QLatin1Char('\n'))));
+}
+
+void TestLateReplies::editsDuringSilenceArrive()
+{
+    // The processor falls silent while two levels change; the link gives up.
+    // Once it answers again, both levels reach it after the next edit.
+    QVERIFY(waitIdle());
+    const QString noAnswer = QStringLiteral("设备没反应了！");
+    const int warned = promptsTitled(noAnswer);
+    processor->setSilent(true);
+    centreLevel(1)->setValue(21);
+    QTest::qWait(100);
+    centreLevel(2)->setValue(22);
+    QVERIFY(waitForPrompts(noAnswer, warned + 1));
+    processor->setSilent(false);
+
+    bandGainSlider(0, 3)->setValue(70);   // 2.0 dB
+    QVERIFY(QTest::qWaitFor([&] { return uchar(processor->image().at(55)) == 22; }, roadWaitMs));
+    QVERIFY(waitIdle());
+    QCOMPARE(uchar(processor->image().at(54)), uchar(21));
+    QCOMPARE(centreMusicVolume, 21);
+    QCOMPARE(centreMicVolume, 22);
+    QVERIFY2(differences().isEmpty(), qPrintable(differences().join(QLatin1Char('\n'))));
 }
 
 QTEST_MAIN(TestLateReplies)

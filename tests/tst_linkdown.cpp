@@ -55,12 +55,12 @@ void LinkDownTest::givesUpOnSilentProcessor_data()
     QTest::addColumn<QByteArray>("answer");
     QTest::addColumn<int>("failure");
     QTest::addColumn<int>("headSends");
-    // Queuing a second command re-sends the head: at once on the network, while
-    // on the serial port the send already pending covers both.
+    // Queuing a second command does not send the head again: the first
+    // transmission and 50 re-sends on either transport.
     QTest::newRow("silent, serial") << SimulatedProcessor::PseudoTerminal << QByteArray()
                                     << int(CommunicationThread::SerialNoResponse) << 51;
     QTest::newRow("silent, network") << SimulatedProcessor::Tcp << QByteArray()
-                                     << int(CommunicationThread::NetworkNoResponse) << 52;
+                                     << int(CommunicationThread::NetworkNoResponse) << 51;
     // A byte that cannot begin the reply holds back no re-send.
     QTest::newRow("one stray byte each, serial") << SimulatedProcessor::PseudoTerminal << QByteArray::fromHex("99")
                                                  << int(CommunicationThread::SerialNoResponse) << 51;

@@ -181,8 +181,17 @@ void LinkRepliesTest::coalescesWaitingCommands()
 
     QVERIFY(QTest::qWaitFor([&] { return replies->count() == delivered.size(); }, linkWaitMs));
     QCOMPARE(withoutRepeats(processor.receivedFrames()), delivered);
-    // Every write re-sends the head at once on the network.
-    QVERIFY(processor.countOf(head) >= (third.isEmpty() ? 2 : 3));
+    // The writes queued behind the head did not send it again: on the network
+    // it goes out at once and again no sooner than the next poll.
+    QList<qint64> headNs;
+    for (const SimulatedProcessor::ReceivedFrame &received : processor.receivedLog())
+        if (received.bytes == head)
+            headNs.append(received.arrivalNs);
+    constexpr qint64 pollMs = 80;
+    for (int copy = 1; copy < headNs.size(); ++copy) {
+        const qint64 gapMs = (headNs.at(copy) - headNs.at(copy - 1)) / 1000000;
+        QVERIFY2(gapMs >= pollMs - 2, qPrintable(QString::number(gapMs)));
+    }
 }
 
 void LinkRepliesTest::keepsRepliesThatStraddlePolls_data()

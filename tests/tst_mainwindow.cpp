@@ -89,6 +89,7 @@ private slots:
     void languageNotKept();
     void statusWithoutSerialLook_data();
     void statusWithoutSerialLook();
+    void promptsOneAtATime();
     void windowCommands();
     void closeAsksAndSendsOffline();
 
@@ -620,6 +621,30 @@ void TestMainWindow::statusWithoutSerialLook()
     QCOMPARE(connectLabel()->text(), label);
     QVERIFY(!commandBusy);
     QVERIFY(!factoryResetPending);
+}
+
+void TestMainWindow::promptsOneAtATime()
+{
+    // A status that arrives while the view's prompt is open (its loop
+    // dispatches it) is shown once that prompt is closed, with its own text.
+    auto *view = find<MainView>(QString());
+    const int shown = prompts().size();
+    bool second = false;
+    answerer->setHandler([&](QWidget *window) {
+        if (!second && window->inherits("PromptDialog")) {
+            second = true;
+            view->CommunicationCheckout(-3);
+        }
+        static_cast<QDialog *>(window)->accept();
+    });
+    view->CommunicationCheckout(-11);
+    answerer->setHandler(nullptr);
+    QVERIFY(waitForPrompts(shown + 2));
+    QCOMPARE(prompts().size(), shown + 2);
+    QCOMPARE(prompts().at(shown).text, QStringLiteral("请检查网络状态以及设备状态，并重复当前操作以确保通讯正常！"));
+    QCOMPARE(prompts().at(shown + 1).text,
+             QStringLiteral("连接设备失败！请检查网络是否状态良好，以及软件版本是否与设备配套！"));
+    QVERIFY(!QApplication::activeModalWidget());
 }
 
 void TestMainWindow::windowCommands()
