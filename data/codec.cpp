@@ -169,33 +169,58 @@ int saturated(long long value)
                                                   std::numeric_limits<int>::max()));
 }
 
+// The step table: from fromHz (index fromIndex) up to the next row's fromHz,
+// the steps are stepHz apart. A row's first frequency is the last step of the
+// row before, so it belongs to that row; the first row takes everything below.
+struct StepRow {
+    int fromHz;
+    int fromIndex;
+    int stepHz;
+};
+constexpr StepRow stepRows[] = {{20, 0, 1}, {150, 130, 2}, {500, 305, 3}, {1400, 605, 4}, {4000, 1255, 10}};
+
+const StepRow &rowOfFreq(int hz)
+{
+    const StepRow *found = &stepRows[0];
+    for (const StepRow &row : stepRows) {
+        if (row.fromHz < hz)
+            found = &row;
+    }
+    return *found;
+}
+
+const StepRow &rowOfIndex(int index)
+{
+    const StepRow *found = &stepRows[0];
+    for (const StepRow &row : stepRows) {
+        if (row.fromIndex < index)
+            found = &row;
+    }
+    return *found;
+}
+
+// The index of the step at or below hz, or with nearest the nearest step
+// (halfway between two steps, the upper one).
+int stepIndex(int hz, bool nearest)
+{
+    const StepRow &row = rowOfFreq(hz);
+    const long long above = static_cast<long long>(hz) - row.fromHz + (nearest ? row.stepHz / 2 : 0);
+    return saturated(above / row.stepHz + row.fromIndex);
+}
+
 } // namespace
 
-int freqToIndex(int hz)
-{
-    if (hz <= 150)
-        return saturated(static_cast<long long>(hz) - 20);
-    if (hz <= 500)
-        return (hz - 150) / 2 + 130;
-    if (hz <= 1400)
-        return (hz - 500) / 3 + 305;
-    if (hz <= 4000)
-        return (hz - 1400) / 4 + 605;
-    return (hz - 4000) / 10 + 1255;
-}
+int freqToIndex(int hz) { return stepIndex(hz, true); }
+
+int freqToLowerIndex(int hz) { return stepIndex(hz, false); }
 
 int indexToFreq(int index)
 {
-    if (index <= 130)
-        return index + 20;
-    if (index <= 305)
-        return 2 * index - 110;
-    if (index <= 605)
-        return 3 * index - 415;
-    if (index <= 1255)
-        return 4 * index - 1020;
-    return saturated(10LL * index - 8550);
+    const StepRow &row = rowOfIndex(index);
+    return saturated(row.fromHz + (static_cast<long long>(index) - row.fromIndex) * row.stepHz);
 }
+
+int freqOnStep(int hz) { return indexToFreq(freqToIndex(hz)); }
 
 namespace {
 
@@ -210,6 +235,8 @@ int gainToByte(float db) { return nearestTenth((static_cast<double>(db) + 12.0) 
 float gainToTenths(float db) { return static_cast<float>((static_cast<double>(db) + 12.0) * 10.0); }
 
 float byteToGain(int byte) { return static_cast<float>(byte / 10.0 - 12.0); }
+
+float gainOnTenth(float db) { return byteToGain(gainToByte(db)); }
 
 float tenthsToGain(float tenths) { return static_cast<float>(static_cast<double>(tenths) / 10.0 - 12.0); }
 

@@ -10,7 +10,9 @@ QString bandQText(float q) { return QString::number(q, 'g', 6); }
 
 QString bandQStepText(float q) { return QString::number(q, 'f', 1); }
 
-QString bandGainText(float db) { return QString::number(db, 'f', 1) + QStringLiteral("dB"); }
+// The tenth shown is the tenth sent: -0.25 dB goes out as -0.2 dB and shows so,
+// where printing the float with one decimal would round it away from zero.
+QString bandGainText(float db) { return QString::number(gainOnTenth(db), 'f', 1) + QStringLiteral("dB"); }
 
 // Halved from the gain's byte, the nearest tenth, so the slider agrees with the field and the wire:
 // 4.6 dB (a float just under it) sits at 83, and an odd tenth such as 4.5 dB still falls to 82.

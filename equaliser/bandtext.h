@@ -10,7 +10,7 @@
 QString bandFreqText(float hz);      // up to six significant digits, "Hz": 1000Hz
 QString bandQText(float q);          // up to six significant digits: 1, 0.7
 QString bandQStepText(float q);      // one decimal: 1.5
-QString bandGainText(float db);      // one decimal, "dB": -3.0dB
+QString bandGainText(float db);      // the tenth sent, "dB": -3.0dB
 
 // Gain slider value v stands for v x 0.2 - 12 dB: 0 dB is 60, 3.3 dB is 76.
 // A gain that is no number or far out of range never reaches a plain

@@ -301,7 +301,9 @@ void Form1::moveSlider(int band, float gain)
 void Form1::LineEdit_Freq_slot(int band)
 {
     const QString text = withoutUnit(bandWidgets.bandFreqEdit(band, ui)->text(), QStringLiteral("Hz"));
-    const int hz = std::clamp(readBandInteger(text), freqMin, freqMax);
+    // The processor holds the frequency of the step sent, so that is what is
+    // stored and shown. 20 and 20000 Hz are steps: the limits hold.
+    const int hz = freqOnStep(std::clamp(readBandInteger(text), freqMin, freqMax));
     setChartBandFreq(band, hz, channel, true);
     record().freq[band] = static_cast<float>(hz);
     bandWidgets.bandFreqEdit(band, ui)->setText(bandFreqText(static_cast<float>(hz)));
@@ -323,7 +325,9 @@ void Form1::LineEdit_Gain_slot(int band)
     float gain = readBandNumber(number);
     if (number.size() != text.size())
         qDebug("   %f", static_cast<double>(gain));
-    gain = std::clamp(gain, gainMin, gainMax);
+    // Stored as the tenth sent, so the chart, a later step and the next read
+    // all start from what is shown.
+    gain = gainOnTenth(std::clamp(gain, gainMin, gainMax));
     if (settingGainText || chartUpdating)
         return;
     moveSlider(band, gain);
@@ -351,8 +355,12 @@ void Form1::stepFreq(int band, int direction)
 {
     if (!bandWidgets.bandFreqEdit(band, ui)->hasFocus())
         return;
+    // From a frequency between two steps (only a start-up one can be) each
+    // direction goes to the step on its side: 1000 Hz goes up to 1001, down to 998.
     const int current = cutToInt(record().freq[band]);
-    const int hz = std::clamp(indexToFreq(freqToIndex(current) + direction), freqMin, freqMax);
+    const int below = freqToLowerIndex(current);
+    const int next = direction > 0 ? below + 1 : indexToFreq(below) < current ? below : below - 1;
+    const int hz = std::clamp(indexToFreq(next), freqMin, freqMax);
     setChartBandFreq(band, hz, channel, true);
     record().freq[band] = static_cast<float>(hz);
     bandWidgets.bandFreqEdit(band, ui)->setText(bandFreqText(static_cast<float>(hz)));
@@ -375,10 +383,9 @@ void Form1::stepGain(int band, int direction)
 {
     if (!bandWidgets.bandGainEdit(band, ui)->hasFocus())
         return;
+    // Held to the tenth it is sent as, which is never minus zero: no -0.0dB.
     float gain = tenthsToGain(gainToTenths(record().gain[band]) + (direction > 0 ? 2.0f : -2.0f));
-    gain = toOneDecimal(std::clamp(gain, gainMin, gainMax));
-    if (gain > -0.1f && gain < 0.1f)
-        gain = 0.0f;
+    gain = gainOnTenth(std::clamp(gain, gainMin, gainMax));
     setChartBandGain(band, gain, channel, true);
     bandWidgets.bandGainEdit(band, ui)->setText(bandGainText(gain));
     if (settingGainText || chartUpdating)

@@ -5,6 +5,7 @@
 #include "data/alldata.h"
 #include "data/bandwidgets.h"
 #include "data/charthelpers.h"
+#include "data/codec.h"
 #include "data/protocol.h"
 #include "equaliser/bandtext.h"
 #include "equaliser/form1.h"
@@ -176,8 +177,16 @@ void MainForm::EQ_ValueChange(GEQ_Param Param)
 void MainForm::chartBandEdited(int band, const GEQ_Param &param)
 {
     EqChannelData &record = channelRecords[channel];
-    record.freq[band] = param.freq;
-    record.gain[band] = toOneDecimal(param.gain);
+    // A frequency the drag moved is stored as the step the processor will
+    // hold, and the band on the chart moves onto it too. One the drag left
+    // alone (a gain or Q drag, a locked frequency) stays as stored.
+    if (param.freq != cutToInt(record.freq[band])) {
+        const int hz = freqOnStep(param.freq);
+        record.freq[band] = static_cast<float>(hz);
+        if (hz != param.freq)
+            ui->widget_chart->setSelectedFreq(static_cast<float>(hz));
+    }
+    record.gain[band] = gainOnTenth(param.gain);
     record.q[band] = toOneDecimal(param.q);
 
     Ui_Form1 *table = form1->form();

@@ -36,10 +36,18 @@ void frequencySteps(FuzzedDataProvider &in)
     const int high = std::max(a, b);
     require(freqToIndex(low) <= freqToIndex(high), "the step index never falls as the frequency rises");
     require(indexToFreq(low) <= indexToFreq(high), "the frequency never falls as the step index rises");
+    require(freqToLowerIndex(low) <= freqToLowerIndex(high), "the lower step never falls as the frequency rises");
     if (a >= 20 && a <= 20000) {
         const int index = freqToIndex(a);
         require(index >= 0 && index <= 2855, "20..20000 Hz give steps 0..2855");
-        require(indexToFreq(index) <= a && freqToIndex(indexToFreq(index)) == index, "a frequency falls to its step");
+        require(freqToIndex(indexToFreq(index)) == index, "a step is its own index");
+        const int distance = std::abs(indexToFreq(index) - a);
+        require((index == 0 || a - indexToFreq(index - 1) >= distance)
+                    && (index == 2855 || indexToFreq(index + 1) - a > distance),
+                "a frequency goes to its nearest step, the upper one halfway");
+        require(freqOnStep(a) == indexToFreq(index), "a frequency is held as its step's");
+        const int lower = freqToLowerIndex(a);
+        require(indexToFreq(lower) <= a && (lower == 2855 || indexToFreq(lower + 1) > a), "a frequency falls to its lower step");
     }
 }
 
@@ -169,6 +177,9 @@ void bandTable(FuzzedDataProvider &in)
         if (bound) {
             const float hz = channelRecords[channel].freq[band];
             require(hz >= 20 && hz <= 20000 && hz == std::trunc(hz), "a typed frequency is stored as 20..20000 Hz");
+            require(hz == indexToFreq(freqToIndex(static_cast<int>(hz))), "a typed frequency is stored on its step");
+            const QString shown = withoutUnit(bandWidgets.bandFreqEdit(band, form)->text(), QStringLiteral("Hz"));
+            require(readBandInteger(shown) == hz, "a typed frequency shows as stored");
         }
         break;
     case 1:
@@ -181,9 +192,13 @@ void bandTable(FuzzedDataProvider &in)
     case 2:
         bandWidgets.bandGainEdit(band, form)->setText(text);
         table->LineEdit_Gain_slot(band);
-        if (bound)
-            require(channelRecords[channel].gain[band] >= -12.0f && channelRecords[channel].gain[band] <= 12.0f,
-                    "a typed gain is stored as -12..12 dB");
+        if (bound) {
+            const float db = channelRecords[channel].gain[band];
+            require(db >= -12.0f && db <= 12.0f, "a typed gain is stored as -12..12 dB");
+            require(db == byteToGain(gainToByte(db)), "a typed gain is stored as the tenth it is sent as");
+            const QString shown = withoutUnit(bandWidgets.bandGainEdit(band, form)->text(), QStringLiteral("dB"));
+            require(readBandNumber(shown) == db, "a typed gain shows as stored");
+        }
         break;
     default:
         bandWidgets.bandGainSlider(band, form)->setValue(in.ConsumeIntegralInRange(-10, 130));

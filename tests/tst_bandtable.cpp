@@ -6,6 +6,7 @@
 #include "data/alldata.h"
 #include "data/bandwidgets.h"
 #include "data/charthelpers.h"
+#include "data/codec.h"
 #include "equaliser/form1.h"
 #include "support/hexbytes.h"
 #include "support/threadlog.h"
@@ -174,6 +175,7 @@ private slots:
     void sliderStoresAndSendsEveryValue();
     void chartUpdatingBlocksGainEdits();
     void refreshShowsRecordWithoutSending();
+    void refreshShowsEveryGainByteAsItsTenth();
     void refreshHoldsTheSliderForAnyStoredGain_data();
     void refreshHoldsTheSliderForAnyStoredGain();
     void tableOfNoChannelTouchesNoRecord_data();
@@ -255,8 +257,32 @@ void TestBandTable::typedValue_data()
     QTest::addColumn<int>("sliderValue");
     QTest::addColumn<QByteArray>("frame");
 
-    QTest::newRow("1000hz") << int(Freq) << 3 << "1000hz" << 1000.0f << "1000Hz" << 60
-                            << hex("A57138323634 08 0201030A7801D760");
+    // A frequency goes to its nearest step (1 Hz up to 150, 2 Hz to 500, 3 Hz
+    // to 1400, 4 Hz to 4000, 10 Hz above; halfway, the upper one) and is
+    // stored and shown as that step. Band 3: Q 1.0 (0A), 0 dB (78), then the
+    // index and the checksum 88 + index bytes.
+    QTest::newRow("1000hz: 1001, index 305 + 167 = 472") << int(Freq) << 3 << "1000hz" << 1001.0f << "1001Hz" << 60
+                            << hex("A57138323634 08 0201030A7801D861");
+    QTest::newRow("9488: 9490, index 1255 + 549 = 1804") << int(Freq) << 3 << "9488" << 9490.0f << "9490Hz" << 60
+                            << hex("A57138323634 08 0201030A78070C9B");
+    QTest::newRow("2345: 2344, index 605 + 236 = 841") << int(Freq) << 3 << "2345" << 2344.0f << "2344Hz" << 60
+                            << hex("A57138323634 08 0201030A780349D4");
+    QTest::newRow("333, halfway: 334, index 130 + 92 = 222") << int(Freq) << 3 << "333" << 334.0f << "334Hz" << 60
+                            << hex("A57138323634 08 0201030A7800DE66");
+    QTest::newRow("151, halfway: 152, index 131") << int(Freq) << 3 << "151Hz" << 152.0f << "152Hz" << 60
+                            << hex("A57138323634 08 0201030A7800830B");
+    QTest::newRow("499, halfway: 500, index 305") << int(Freq) << 3 << "499" << 500.0f << "500Hz" << 60
+                            << hex("A57138323634 08 0201030A780131BA");
+    QTest::newRow("1399: 1400, index 605") << int(Freq) << 3 << "1399" << 1400.0f << "1400Hz" << 60
+                            << hex("A57138323634 08 0201030A78025DE7");
+    QTest::newRow("1402, halfway: 1404, index 606") << int(Freq) << 3 << "1402" << 1404.0f << "1404Hz" << 60
+                            << hex("A57138323634 08 0201030A78025EE8");
+    QTest::newRow("3999: 4000, index 1255") << int(Freq) << 3 << "3999" << 4000.0f << "4000Hz" << 60
+                            << hex("A57138323634 08 0201030A7804E773");
+    QTest::newRow("4005, halfway: 4010, index 1256") << int(Freq) << 3 << "4005" << 4010.0f << "4010Hz" << 60
+                            << hex("A57138323634 08 0201030A7804E874");
+    QTest::newRow("19999: 20000, index 2855") << int(Freq) << 3 << "19999" << 20000.0f << "20000Hz" << 60
+                            << hex("A57138323634 08 0201030A780B27BA");
     QTest::newRow("25000 limited") << int(Freq) << 3 << "25000" << 20000.0f << "20000Hz" << 60
                                    << hex("A57138323634 08 0201030A780B27BA");
     QTest::newRow("1.5kHz unreadable") << int(Freq) << 3 << "1.5kHz" << 20.0f << "20Hz" << 60
@@ -275,9 +301,26 @@ void TestBandTable::typedValue_data()
                                 << hex("A57138323634 08 0201000A00002532");
     QTest::newRow("gain 3.5") << int(Gain) << 0 << "3.5" << 3.5f << "3.5dB" << 77
                               << hex("A57138323634 08 0201000A9B0025CD");
-    // Stored as typed; sent as shown, 3.5 dB.
-    QTest::newRow("gain 3.45 keeps decimals") << int(Gain) << 0 << "3.45" << 3.45f << "3.5dB" << 77
-                                              << hex("A57138323634 08 0201000A9B0025CD");
+    // Stored as sent and shown, 3.5 dB (a float just above 3.45).
+    QTest::newRow("gain 3.45 to 3.5") << int(Gain) << 0 << "3.45" << 3.5f << "3.5dB" << 77
+                                      << hex("A57138323634 08 0201000A9B0025CD");
+    // Halfway between two tenths a gain goes to the upper one, below zero as
+    // above; the slider takes the gain byte halved. Band 0: Q 1.0 (0A), 57 Hz
+    // (00 25), checksum 32 + gain byte.
+    QTest::newRow("gain -0.25 to -0.2") << int(Gain) << 0 << "-0.25" << -0.2f << "-0.2dB" << 59
+                                        << hex("A57138323634 08 0201000A760025A8");
+    QTest::newRow("gain -0.75dB to -0.7") << int(Gain) << 0 << "-0.75dB" << -0.7f << "-0.7dB" << 56
+                                          << hex("A57138323634 08 0201000A710025A3");
+    QTest::newRow("gain -3.75 to -3.7") << int(Gain) << 0 << "-3.75" << -3.7f << "-3.7dB" << 41
+                                        << hex("A57138323634 08 0201000A53002585");
+    QTest::newRow("gain -5.25 to -5.2") << int(Gain) << 0 << "-5.25" << -5.2f << "-5.2dB" << 34
+                                        << hex("A57138323634 08 0201000A44002576");
+    QTest::newRow("gain -11.75 to -11.7") << int(Gain) << 0 << "-11.75" << -11.7f << "-11.7dB" << 1
+                                          << hex("A57138323634 08 0201000A03002535");
+    QTest::newRow("gain 3.25 to 3.3") << int(Gain) << 0 << "3.25" << 3.3f << "3.3dB" << 76
+                                      << hex("A57138323634 08 0201000A990025CB");
+    QTest::newRow("gain -0.04 to 0, never -0.0") << int(Gain) << 0 << "-0.04" << 0.0f << "0.0dB" << 60
+                                                 << hex("A57138323634 08 0201000A780025AA");
     // 4.6 dB is 166 tenths above -12 dB: slider step 83, not the 82 a float's 4.5999 would give.
     QTest::newRow("gain 4.6") << int(Gain) << 0 << "4.6" << 4.6f << "4.6dB" << 83
                               << hex("A57138323634 08 0201000AA60025D8");
@@ -332,6 +375,9 @@ void TestBandTable::step_data()
     QTest::newRow("629 Hz up") << int(Freq) << 629.0f << 1 << true << 632.0f << "632Hz" << -1;
     QTest::newRow("20000 Hz up stays") << int(Freq) << 20000.0f << 1 << false << 20000.0f << "20000Hz" << -1;
     QTest::newRow("20 Hz down stays") << int(Freq) << 20.0f << -1 << true << 20.0f << "20Hz" << -1;
+    // From the start-up 1000 Hz, between the steps 998 and 1001, to the step on each side.
+    QTest::newRow("1000 Hz up") << int(Freq) << 1000.0f << 1 << false << 1001.0f << "1001Hz" << -1;
+    QTest::newRow("1000 Hz down") << int(Freq) << 1000.0f << -1 << true << 998.0f << "998Hz" << -1;
     QTest::newRow("Q 14.95 up") << int(QValue) << 14.95f << 1 << false << 15.0f << "15.0" << -1;
     QTest::newRow("Q 0.3 down stays") << int(QValue) << 0.3f << -1 << true << 0.3f << "0.3" << -1;
     QTest::newRow("Q 1 up by key") << int(QValue) << 1.0f << 1 << true << 1.1f << "1.1" << -1;
@@ -434,6 +480,28 @@ void TestBandTable::refreshShowsRecordWithoutSending()
     QCOMPARE(t.edit(Freq, 30)->text(), QString("20000Hz"));
     QCOMPARE(channelRecords[1].gain[2], 3.3f);
     QCOMPARE(t.sent->count(), 0);
+}
+
+// A gain read from the processor or a file is a whole tenth: every byte shows
+// as its tenth, and a byte read is the byte sent back.
+void TestBandTable::refreshShowsEveryGainByteAsItsTenth()
+{
+    Form1 table(0);
+    QSignalSpy sent(&table, SIGNAL(CommunicationWrite(QByteArray,QByteArray)));
+    Ui_Form1 *form = table.form();
+    for (int byte = 0; byte <= 240; ++byte) {
+        channelRecords[0].gain[2] = byteToGain(byte);
+        table.refresh();
+        const int tenths = byte - 120;
+        const QString expected = QStringLiteral("%1%2.%3dB")
+                                     .arg(tenths < 0 ? "-" : "")
+                                     .arg(std::abs(tenths) / 10)
+                                     .arg(std::abs(tenths) % 10);
+        QCOMPARE(bandWidgets.bandGainEdit(2, form)->text(), expected);
+        QCOMPARE(bandWidgets.bandGainSlider(2, form)->value(), byte / 2);
+        table.LineEdit_Gain_slot(2);
+        QCOMPARE(static_cast<unsigned char>(sent.takeLast().at(1).toByteArray().at(11)), static_cast<unsigned>(byte));
+    }
 }
 
 void TestBandTable::refreshHoldsTheSliderForAnyStoredGain_data()

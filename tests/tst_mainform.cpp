@@ -93,7 +93,7 @@ void drag(QWidget *widget, QPoint from, QPoint to)
     QTest::mouseRelease(widget, Qt::LeftButton, Qt::NoModifier, to);
 }
 
-enum BandAction { DragTopLeft, DragBottomRight, WheelUp, WheelDown, WheelUpFocusedGain, TypeGainThenClickBand };
+enum BandAction { DragTopLeft, DragBottomRight, NudgeRight, WheelUp, WheelDown, WheelUpFocusedGain, TypeGainThenClickBand };
 
 } // namespace
 
@@ -106,6 +106,8 @@ private slots:
     void init();
     void bandEdits_data();
     void bandEdits();
+    void chartDragStoresTheStep_data();
+    void chartDragStoresTheStep();
     void reportsLeftAlone_data();
     void reportsLeftAlone();
     void markerDrags_data();
@@ -160,16 +162,17 @@ void TestMainForm::bandEdits_data()
     QTest::newRow("microphone band 2 to the corner") << 1 << 2 << 127 << 0.f << int(DragTopLeft)
         << QStringList{"20Hz", "1", "12.0dB"} << 120 << 20.f << 12.f
         << QStringList{command("35 82 03 01", "A5 71 38 32 36 34 08 03 01 02 0A F0 00 00 00")};
+    // Band 3 keeps the start-up 1000 Hz, which goes out as its nearest step, 1001 Hz (01 D8).
     QTest::newRow("microphone band 3 wheel 3.06 to 3.26") << 1 << 3 << 127 << 3.06f << int(WheelUp)
         << QStringList{"1000Hz", "1", "3.3dB"} << 76 << 1000.f << 3.3f
-        << QStringList{command("35 82 03 01", "A5 71 38 32 36 34 08 03 01 03 0A 99 01 D7 82")};
+        << QStringList{command("35 82 03 01", "A5 71 38 32 36 34 08 03 01 03 0A 99 01 D8 83")};
     QTest::newRow("microphone wheel over its focused gain field") << 1 << 3 << 127 << 3.06f << int(WheelUpFocusedGain)
         << QStringList{"1000Hz", "1", "3.3dB"} << 76 << 1000.f << 3.3f
-        << QStringList{command("35 82 03 01", "A5 71 38 32 36 34 08 03 01 03 0A 99 01 D7 82")};
+        << QStringList{command("35 82 03 01", "A5 71 38 32 36 34 08 03 01 03 0A 99 01 D8 83")};
     // A gain typed without Return is committed when its band is clicked on the chart.
     QTest::newRow("microphone band 3 typed 5, then clicked") << 1 << 3 << 127 << 0.f << int(TypeGainThenClickBand)
         << QStringList{"1000Hz", "1", "5.0dB"} << 85 << 1000.f << 5.f
-        << QStringList{command("35 82 03 01", "A5 71 38 32 36 34 08 03 01 03 0A AA 01 D7 93")};
+        << QStringList{command("35 82 03 01", "A5 71 38 32 36 34 08 03 01 03 0A AA 01 D8 94")};
     // Graphic (type 0): the frequency stays.
     QTest::newRow("subwoofer band 2 graphic to the bottom") << 4 << 2 << 0 << 0.f << int(DragBottomRight)
         << QStringList{"250Hz", "1", "-12.0dB"} << 0 << 250.f << -12.f
@@ -177,6 +180,14 @@ void TestMainForm::bandEdits_data()
     QTest::newRow("subwoofer band 0 to the far corner") << 4 << 0 << 127 << 0.f << int(DragBottomRight)
         << QStringList{"20000Hz", "1", "-12.0dB"} << 0 << 20000.f << -12.f
         << QStringList{command("35 82 07 01", "A5 71 38 32 36 34 08 07 01 00 0A 00 0B 27 44")};
+    // A right drag of 1 px reports the band as the chart holds it. Halfway
+    // between two tenths a gain goes to the upper one, below zero as above.
+    QTest::newRow("music band 1 at -0.25 nudged") << 0 << 1 << 127 << -0.25f << int(NudgeRight)
+        << QStringList{"134Hz", "1", "-0.2dB"} << 59 << 134.f << -0.2f
+        << QStringList{command("35 82 02 01", "A5 71 38 32 36 34 08 02 01 01 0A 76 00 72 F6")};
+    QTest::newRow("music band 1 at -3.75 nudged") << 0 << 1 << 127 << -3.75f << int(NudgeRight)
+        << QStringList{"134Hz", "1", "-3.7dB"} << 41 << 134.f << -3.7f
+        << QStringList{command("35 82 02 01", "A5 71 38 32 36 34 08 02 01 01 0A 53 00 72 D3")};
     QTest::newRow("subwoofer band 1 wheel down to -0.2") << 4 << 1 << 127 << 0.f << int(WheelDown)
         << QStringList{"120Hz", "1", "-0.2dB"} << 59 << 120.f << -0.2f
         << QStringList{command("35 82 07 01", "A5 71 38 32 36 34 08 07 01 01 0A 76 00 64 ED")};
@@ -214,6 +225,11 @@ void TestMainForm::bandEdits()
     case DragBottomRight:
         drag(chart, handle, QPoint(chart->width() - 1, chart->height() - 1));
         break;
+    case NudgeRight:
+        QTest::mousePress(chart, Qt::RightButton, Qt::NoModifier, handle);
+        QTest::mouseMove(chart, handle + QPoint(1, 0));
+        QTest::mouseRelease(chart, Qt::RightButton, Qt::NoModifier, handle + QPoint(1, 0));
+        break;
     case WheelUp:
     case WheelDown:
         QTest::mouseClick(chart, Qt::LeftButton, Qt::NoModifier, handle);
@@ -242,6 +258,67 @@ void TestMainForm::bandEdits()
     QCOMPARE(record.freq[band], freq);
     QCOMPARE(record.gain[band], gain);
     QCOMPARE(record.q[band], 1.f);
+}
+
+void TestMainForm::chartDragStoresTheStep_data()
+{
+    QTest::addColumn<int>("channel");
+    QTest::addColumn<int>("band");
+    QTest::addColumn<int>("eqType");
+    QTest::addColumn<int>("towardHz");    // where on the frequency axis the drag ends
+    QTest::addColumn<int>("reportedHz");  // what the chart reports from that pixel
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<float>("stored");
+    QTest::addColumn<QStringList>("sent");
+
+    // The drags stay on the handle's row, 0.15 dB: sent as 0.2 dB (7A). Steps:
+    // 2 Hz up to 500, 3 Hz to 1400, 4 Hz to 4000, 10 Hz above.
+    // 9462 Hz: nearest step 9460, index 1255 + 546 = 1801 = 07 09.
+    QTest::newRow("music band 3 to 9462 Hz") << 0 << 3 << 127 << 9488 << 9462 << "9460Hz" << 9460.f
+        << QStringList{command("35 82 02 01", "A5 71 38 32 36 34 08 02 01 03 0A 7A 07 09 9A")};
+    // 333 Hz: halfway between 332 and 334, up to 334, index 130 + 92 = 222 = 00 DE.
+    QTest::newRow("microphone band 2 to 333 Hz") << 1 << 2 << 127 << 333 << 333 << "334Hz" << 334.f
+        << QStringList{command("35 82 03 01", "A5 71 38 32 36 34 08 03 01 02 0A 7A 00 DE 68")};
+    // 2339 Hz: nearest step 2340, index 605 + 235 = 840 = 03 48.
+    QTest::newRow("effect band 1 to 2339 Hz") << 2 << 1 << 127 << 2345 << 2339 << "2340Hz" << 2340.f
+        << QStringList{command("35 82 04 01", "A5 71 38 32 36 34 08 04 01 01 0A 7A 03 48 D5")};
+    // 1002 Hz: nearest step 1001, index 305 + 167 = 472 = 01 D8.
+    QTest::newRow("subwoofer band 2 to 1002 Hz") << 4 << 2 << 127 << 1000 << 1002 << "1001Hz" << 1001.f
+        << QStringList{command("35 82 07 01", "A5 71 38 32 36 34 08 07 01 02 0A 7A 01 D8 67")};
+    // A graphic equaliser's drag leaves the frequency alone: the start-up
+    // 1000 Hz stays shown, and goes out as its nearest step, 1001 Hz (01 D8).
+    QTest::newRow("music band 3 graphic: frequency stays") << 0 << 3 << 0 << 9488 << 1000 << "1000Hz" << 1000.f
+        << QStringList{command("35 82 02 01", "A5 71 38 32 36 34 08 02 01 03 0A 7A 01 D8 63")};
+}
+
+// A band dragged to a frequency no step holds is stored and shown as the
+// step the processor is sent, and its handle on the chart moves onto it.
+void TestMainForm::chartDragStoresTheStep()
+{
+    QFETCH(int, channel);
+    QFETCH(int, band);
+    QFETCH(int, eqType);
+    QFETCH(int, towardHz);
+    QFETCH(int, reportedHz);
+    QFETCH(QString, shown);
+    QFETCH(float, stored);
+    QFETCH(QStringList, sent);
+
+    channelRecords[channel].eqType = eqType;
+    StripFixture fixture(channel);
+    QVERIFY(fixture.show());
+    Chartview *chart = fixture.chart();
+    const QPoint handle = centreOf(chart->handleRect(band));
+    QSignalSpy reported(chart, SIGNAL(valueChange(GEQ_Param)));
+    CommandSpy spy(fixture.strip);
+    drag(chart, handle, QPoint(qRound(chart->freqToX(towardHz)), handle.y()));
+
+    QCOMPARE(reported.count(), 1);
+    QCOMPARE(int(reported.first().first().value<GEQ_Param>().freq), reportedHz);
+    QCOMPARE(fixture.freqEdit(band)->text(), shown);
+    QCOMPARE(channelRecords[channel].freq[band], stored);
+    QCOMPARE(chart->params().freq[band], stored);
+    QCOMPARE(spy.commands(), sent);
 }
 
 void TestMainForm::reportsLeftAlone_data()

@@ -231,7 +231,7 @@ void TestStoreImage::imageRoundTrip()
     parseStore(image);
     QCOMPARE(channelRecords[0].gain[0], -0.2f);
     QCOMPARE(channelRecords[1].q[9], 2.3f);
-    QCOMPARE(channelRecords[4].freq[2], 150.0f);
+    QCOMPARE(channelRecords[4].freq[2], 152.0f);   // 151 Hz is sent as its nearest step
     QCOMPARE(subInvert, 255);
     QCOMPARE(echoRevParams[9], 33);
     QCOMPARE(reverbLowPass, 1400);

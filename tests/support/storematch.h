@@ -14,9 +14,11 @@ namespace StoreMatch {
 // what the store holds. Empty when all agree.
 //
 // A gain or Q agrees when the stored value gives the processor's byte as the
-// panel sends it, or is what the panel reads from that byte: a value read
-// from the processor does not always give its own byte back (11.6 - 12 dB is
-// stored as -0.4000000059 and sent as 115, not 116).
+// panel writes it, or is what the panel reads from that byte: every byte a
+// control can hold is written back as it was read (11.6 - 12 dB is stored as
+// -0.4000000059 and sent as 116), but one no control can hold is read as it
+// is and written as the nearest a control holds (a Q byte of 2 is read as
+// 0.2 and written as 3).
 QStringList differences(const QByteArray &image, const QByteArray &systemBlock, const QByteArray &bypass);
 
 } // namespace StoreMatch
