@@ -238,6 +238,8 @@ float byteToGain(int byte) { return static_cast<float>(byte / 10.0 - 12.0); }
 
 float gainOnTenth(float db) { return byteToGain(gainToByte(db)); }
 
+float qOnTenth(float q) { return byteToQ(qToByte(q)); }
+
 float tenthsToGain(float tenths) { return static_cast<float>(static_cast<double>(tenths) / 10.0 - 12.0); }
 
 float tenthsToGainDouble(double tenths) { return static_cast<float>(tenths / 10.0 - 12.0); }

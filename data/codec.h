@@ -41,6 +41,8 @@ float byteToGain(int byte);
 // The gain the processor holds once db is sent: its byte read back, so the
 // text, the slider and the wire all take the tenth from one rounding.
 float gainOnTenth(float db);
+// The Q as it goes out: its nearest tenth, 0.1 to 25.5.
+float qOnTenth(float q);
 float tenthsToGain(float tenths);
 float tenthsToGainDouble(double tenths);
 int qToByte(float q);

@@ -38,5 +38,3 @@ QString withoutUnit(const QString &text, const QString &unit)
         return text.left(text.size() - unit.size());
     return text;
 }
-
-float toOneDecimal(float value) { return QString::number(value, 'f', 1).toFloat(); }

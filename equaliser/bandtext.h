@@ -25,7 +25,4 @@ int readBandInteger(const QString &text);
 // Drops a trailing unit written in any letter case ("Hz", "hz", "dB", "DB", ...).
 QString withoutUnit(const QString &text, const QString &unit);
 
-// Rounds to one decimal the way the fields show it.
-float toOneDecimal(float value);
-
 #endif // BANDTEXT_H

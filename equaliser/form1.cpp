@@ -312,9 +312,12 @@ void Form1::LineEdit_Freq_slot(int band)
 
 void Form1::LineEdit_QValue_slot(int band)
 {
-    const float q = std::clamp(readBandNumber(bandWidgets.bandQValueEdit(band, ui)->text()), qValueMin, qValueMax);
+    // Stored and shown as the tenth sent, as gains are.
+    const float q = qOnTenth(
+        std::clamp(readBandNumber(bandWidgets.bandQValueEdit(band, ui)->text()), qValueMin, qValueMax));
     setChartBandQ(band, q, channel, true);
     record().q[band] = q;
+    bandWidgets.bandQValueEdit(band, ui)->setText(bandQText(q));
     sendBand(band);
 }
 
@@ -372,7 +375,7 @@ void Form1::stepQValue(int band, int direction)
     if (!bandWidgets.bandQValueEdit(band, ui)->hasFocus())
         return;
     float q = record().q[band] + (direction > 0 ? 0.1f : -0.1f);
-    q = toOneDecimal(std::clamp(q, qValueMin, qValueMax));
+    q = qOnTenth(std::clamp(q, qValueMin, qValueMax));
     setChartBandQ(band, q, channel, true);
     bandWidgets.bandQValueEdit(band, ui)->setText(bandQStepText(q));
     record().q[band] = q;

@@ -187,7 +187,7 @@ void MainForm::chartBandEdited(int band, const GEQ_Param &param)
             ui->widget_chart->setSelectedFreq(static_cast<float>(hz));
     }
     record.gain[band] = gainOnTenth(param.gain);
-    record.q[band] = toOneDecimal(param.q);
+    record.q[band] = qOnTenth(param.q);
 
     Ui_Form1 *table = form1->form();
     form1->chartUpdating = true;

@@ -132,7 +132,7 @@ void fieldReaders(FuzzedDataProvider &in)
     bandQText(value);
     bandQStepText(value);
     bandGainText(value);
-    toOneDecimal(value);
+    qOnTenth(value);
 }
 
 // Band tables built so far, by channel and band count.

@@ -291,12 +291,18 @@ void TestBandTable::typedValue_data()
                                       << hex("A57138323634 08 0201030A78000088");
     QTest::newRow("empty frequency") << int(Freq) << 3 << "" << 20.0f << "20Hz" << 60
                                      << hex("A57138323634 08 0201030A78000088");
-    QTest::newRow("Q 0.1 kept as typed") << int(QValue) << 1 << "0.1" << 0.3f << "0.1" << 60
-                                         << hex("A57138323634 08 02010103780072F1");
-    QTest::newRow("Q 20 limited") << int(QValue) << 1 << "20" << 15.0f << "20" << 60
+    // A Q too is stored and shown as the tenth sent. Band 1: 0 dB (78), 134 Hz
+    // (00 72), checksum F1 + Q byte - 03.
+    QTest::newRow("Q 0.1 limited to 0.3") << int(QValue) << 1 << "0.1" << 0.3f << "0.3" << 60
+                                          << hex("A57138323634 08 02010103780072F1");
+    QTest::newRow("Q 20 limited") << int(QValue) << 1 << "20" << 15.0f << "15" << 60
                                   << hex("A57138323634 08 0201019678007284");
-    QTest::newRow("Q nan unreadable") << int(QValue) << 1 << "nan" << 0.3f << "nan" << 60
+    QTest::newRow("Q nan unreadable") << int(QValue) << 1 << "nan" << 0.3f << "0.3" << 60
                                       << hex("A57138323634 08 02010103780072F1");
+    QTest::newRow("Q 2.25 to 2.3") << int(QValue) << 1 << "2.25" << 2.3f << "2.3" << 60
+                                   << hex("A57138323634 08 0201011778007205");
+    QTest::newRow("Q 4.04 to 4") << int(QValue) << 1 << "4.04" << 4.0f << "4" << 60
+                                 << hex("A57138323634 08 02010128780072 16");
     QTest::newRow("gain -15dB") << int(Gain) << 0 << "-15dB" << -12.0f << "-12.0dB" << 0
                                 << hex("A57138323634 08 0201000A00002532");
     QTest::newRow("gain 3.5") << int(Gain) << 0 << "3.5" << 3.5f << "3.5dB" << 77
