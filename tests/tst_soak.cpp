@@ -53,7 +53,7 @@ constexpr double lostShare = 0.1;
 constexpr double splitShare = 0.1;
 constexpr double lateShare = 0.1;
 constexpr int lateMinMs = 40;
-constexpr int lateMaxMs = 120;
+constexpr int lateMaxMs = 300;
 // The link re-sends an unanswered command every second poll (160 ms) and
 // accepts the next at once; this long without a frame means it has nothing
 // left to send.
