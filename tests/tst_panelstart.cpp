@@ -270,17 +270,25 @@ void TestPanelStart::silentPanelKeepsItsSocket()
 
 void TestPanelStart::startLanguage_data()
 {
+    QTest::addColumn<QString>("place");
     QTest::addColumn<QString>("stored");
     QTest::addColumn<int>("language");
 
-    QTest::newRow("no file") << QString() << 0;
-    QTest::newRow("English") << QStringLiteral("1") << 1;
-    QTest::newRow("not a number") << QStringLiteral("x") << 0;
-    QTest::newRow("unknown language kept") << QStringLiteral("2") << 2;
+    QTest::newRow("no file") << "none" << QString() << 0;
+    QTest::newRow("English") << "value" << QStringLiteral("1") << 1;
+    QTest::newRow("not a number") << "value" << QStringLiteral("x") << 0;
+    QTest::newRow("unknown language 2") << "value" << QStringLiteral("2") << 0;
+    QTest::newRow("unknown language 9") << "value" << QStringLiteral("9") << 0;
+    QTest::newRow("unknown language -1") << "value" << QStringLiteral("-1") << 0;
+    // Nothing in the file's place keeps the window from coming up.
+    QTest::newRow("named pipe") << "pipe" << QString() << 0;
+    QTest::newRow("link to /dev/zero") << "zero" << QString() << 0;
+    QTest::newRow("English in a file of 300 MB") << "large" << QStringLiteral("1") << 0;
 }
 
 void TestPanelStart::startLanguage()
 {
+    QFETCH(QString, place);
     QFETCH(QString, stored);
     QFETCH(int, language);
 
@@ -288,10 +296,20 @@ void TestPanelStart::startLanguage()
     // and says which it took on its debug stream.
     QTemporaryDir socketDir;
     QTemporaryDir startDir;
-    if (!stored.isNull()) {
-        QDir(startDir.path()).mkpath("translations");
-        QSettings settings(startDir.filePath("translations/user.ini"), QSettings::IniFormat);
+    QDir(startDir.path()).mkpath("translations");
+    const QString path = startDir.filePath("translations/user.ini");
+    if (place == "value" || place == "large") {
+        QSettings settings(path, QSettings::IniFormat);
         settings.setValue("config/language", stored);
+    }
+    if (place == "large") {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::Append));
+        QVERIFY(file.resize(qint64(300) * 1024 * 1024));
+    } else if (place == "pipe") {
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    } else if (place == "zero") {
+        QVERIFY(QFile::link("/dev/zero", path));
     }
     QProcess panel;
     startPanel(panel, socketDir.path(), startDir.path());
@@ -305,7 +323,7 @@ void TestPanelStart::startLanguage()
         10000);
     panel.kill();
     panel.waitForFinished(5000);
-    QVERIFY(said);
+    QVERIFY2(said, "the start waited on the settings file");
     const int at = output.indexOf("AllData::Language");
     QCOMPARE(output.mid(at, expected.size()), expected);
 }
