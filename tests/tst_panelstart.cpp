@@ -66,32 +66,26 @@ QByteArray panelErrors(const QByteArray &errors)
     return own;
 }
 
-// /tmp/wrenfield-<uid>: where the guard goes when neither $XDG_RUNTIME_DIR nor
-// $TMPDIR serve. A test that sends the panel there must not meet a panel of
-// this user's, and removes what it made there.
-class FallbackFolder
+// /tmp as the panel sees it: a folder of the test's own, mounted on /tmp for
+// the panel alone (its own mount namespace, where it is user 0), so that the
+// guard it keeps there when neither $XDG_RUNTIME_DIR nor $TMPDIR serve meets
+// no other panel or test run on the machine.
+class PrivateTmp
 {
 public:
-    FallbackFolder()
-        : path(QStringLiteral("/tmp/wrenfield-%1").arg(::geteuid())),
-          existed(QFileInfo::exists(path) || QFileInfo(path).isSymLink())
+    PrivateTmp()
     {
+        QProcess probe;
+        probe.start(QStringLiteral("unshare"), {"-r", "-m", "--propagation", "private", "true"});
+        available = dir.isValid() && probe.waitForFinished(10000) && probe.exitStatus() == QProcess::NormalExit
+                 && probe.exitCode() == 0;
     }
-    ~FallbackFolder()
-    {
-        if (existed)
-            return;
-        if (QFileInfo(path).isSymLink())
-            QFile::remove(path);
-        else
-            QDir(path).removeRecursively();
-    }
-    // A panel of this user's runs there, or something else is in the way.
-    bool inUse() const { return existed && (answers(socketPath()) || !QFileInfo(path).isDir()); }
-    QString socketPath() const { return path + QLatin1Char('/') + QSingleApplication::serverName(); }
+    // The guard's folder in it, and the socket there.
+    QString ownFolder() const { return dir.filePath(QStringLiteral("wrenfield-0")); }
+    QString socketPath() const { return ownFolder() + QLatin1Char('/') + QSingleApplication::serverName(); }
 
-    const QString path;
-    const bool existed;
+    QTemporaryDir dir;
+    bool available = false;
 };
 
 // A lock and a listening socket under the guard's names in folder, as another
@@ -136,8 +130,10 @@ private:
     {
         startPanel(panel, socketDir, socketDir, workDir);
     }
-    // The same with $XDG_RUNTIME_DIR (unset when empty) and $TMPDIR apart.
-    static void startPanel(QProcess &panel, const QString &runtimeDir, const QString &tempDir, const QString &workDir)
+    // The same with $XDG_RUNTIME_DIR (unset when empty) and $TMPDIR apart, and
+    // with tmp, when given, as its /tmp.
+    static void startPanel(QProcess &panel, const QString &runtimeDir, const QString &tempDir, const QString &workDir,
+                           const PrivateTmp *tmp = nullptr)
     {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert("TMPDIR", tempDir);
@@ -148,7 +144,14 @@ private:
         environment.insert("WRENFIELD_SERIAL_PORTS", "");
         panel.setProcessEnvironment(environment);
         panel.setWorkingDirectory(workDir);
-        panel.start(QStringLiteral(WRENFIELD_PANEL_PROGRAM), QStringList());
+        if (!tmp) {
+            panel.start(QStringLiteral(WRENFIELD_PANEL_PROGRAM), QStringList());
+            return;
+        }
+        // The shell becomes the panel, so the process started is the panel's.
+        panel.start(QStringLiteral("unshare"),
+                    {"-r", "-m", "--propagation", "private", "/bin/sh", "-c", "mount --bind \"$0\" /tmp && exec \"$1\"",
+                     tmp->dir.path(), QStringLiteral(WRENFIELD_PANEL_PROGRAM)});
     }
 };
 
@@ -238,9 +241,9 @@ void TestPanelStart::simultaneousStartsLeaveOne()
     QFETCH(QString, temporaryFolder);
     QFETCH(bool, runtimeFolder);
 
-    FallbackFolder fallback;
-    if (!runtimeFolder && fallback.inUse())
-        QSKIP("a panel of this user's, or something else, holds /tmp/wrenfield-<uid>");
+    PrivateTmp tmp;
+    if (!runtimeFolder && !tmp.available)
+        QSKIP("this system gives the test no /tmp of its own");
 
     // Panels started at the same moment: one runs and listens, every other
     // one ends with code 0 and a single line saying why. A late starter must
@@ -258,12 +261,12 @@ void TestPanelStart::simultaneousStartsLeaveOne()
         }
         const QString runtimeDir = runtimeFolder ? socketDir.path() : QString();
         const QString socketPath = runtimeFolder ? socketDir.filePath(QSingleApplication::serverName())
-                                                 : fallback.socketPath();
+                                                 : tmp.socketPath();
         if (leftOver == QLatin1String("socket")) {
             QVERIFY(leaveStaleSocket(socketPath));
         } else if (leftOver == QLatin1String("killed")) {
             QProcess killed;
-            startPanel(killed, runtimeDir, tempDir, startDir.path());
+            startPanel(killed, runtimeDir, tempDir, startDir.path(), runtimeFolder ? nullptr : &tmp);
             QVERIFY(QTest::qWaitFor([&] { return answers(socketPath); }, 20000));
             killed.kill();
             QVERIFY(killed.waitForFinished(5000));
@@ -274,7 +277,7 @@ void TestPanelStart::simultaneousStartsLeaveOne()
         std::vector<std::unique_ptr<QProcess>> panels;
         for (int i = 0; i < starts; ++i) {
             panels.push_back(std::make_unique<QProcess>());
-            startPanel(*panels.back(), runtimeDir, tempDir, startDir.path());
+            startPanel(*panels.back(), runtimeDir, tempDir, startDir.path(), runtimeFolder ? nullptr : &tmp);
         }
         const auto runningCount = [&] {
             return int(std::count_if(panels.begin(), panels.end(),
@@ -375,7 +378,7 @@ void TestPanelStart::othersGuardDoesNotStopAStart_data()
     QTest::newRow("runtime folder open to others") << "open" << "none" << "own";
     // This user's name in the temporary folder taken by a link to a folder
     // of someone else's, with a panel in it: not followed.
-    QTest::newRow("own folder's name taken by a link") << "none" << "link" << "fallback";
+    QTest::newRow("own folder's name taken by a link") << "none" << "link" << "tmp";
 }
 
 void TestPanelStart::othersGuardDoesNotStopAStart()
@@ -384,9 +387,10 @@ void TestPanelStart::othersGuardDoesNotStopAStart()
     QFETCH(QString, ownFolder);
     QFETCH(QString, guardIn);
 
-    FallbackFolder fallback;
-    if (guardIn == QLatin1String("fallback") && fallback.inUse())
-        QSKIP("a panel of this user's, or something else, holds /tmp/wrenfield-<uid>");
+    PrivateTmp tmp;
+    const bool inTmp = guardIn == QLatin1String("tmp");
+    if (inTmp && !tmp.available)
+        QSKIP("this system gives the test no /tmp of its own");
     QTemporaryDir sharedDir, runtimeDir, plantedDir, startDir;
     QVERIFY(QFile::setPermissions(sharedDir.path(), QFileDevice::Permissions(0x7777)));
     ForeignPanel shared(sharedDir.path());
@@ -416,10 +420,11 @@ void TestPanelStart::othersGuardDoesNotStopAStart()
     else if (guardIn == QLatin1String("own"))
         socketPath = QDir(tempDir).filePath(ownName + QLatin1Char('/') + QSingleApplication::serverName());
     else
-        socketPath = fallback.socketPath();
+        socketPath = tmp.socketPath();
 
     QProcess panel;
-    startPanel(panel, runtimeFolder == QLatin1String("none") ? QString() : runtimeDir.path(), tempDir, startDir.path());
+    startPanel(panel, runtimeFolder == QLatin1String("none") ? QString() : runtimeDir.path(), tempDir, startDir.path(),
+               inTmp ? &tmp : nullptr);
     const bool listening = QTest::qWaitFor([&] { return answers(socketPath); }, 20000);
     const bool runs = panel.state() == QProcess::Running;
     panel.kill();
@@ -443,11 +448,11 @@ void TestPanelStart::unguardedStartSaysSo()
     // $TMPDIR names a file and this user's name in /tmp is taken by a link.
     // The panel starts all the same and says on its error stream that it is
     // not guarded.
-    FallbackFolder fallback;
-    if (fallback.existed)
-        QSKIP("/tmp/wrenfield-<uid> is there already");
+    PrivateTmp tmp;
+    if (!tmp.available)
+        QSKIP("this system gives the test no /tmp of its own");
     QTemporaryDir elsewhere, startDir;
-    QVERIFY(QFile::link(elsewhere.path(), fallback.path));
+    QVERIFY(QFile::link(elsewhere.path(), tmp.ownFolder()));
     const QString tempFile = startDir.filePath("not-a-folder");
     {
         QFile file(tempFile);
@@ -455,7 +460,7 @@ void TestPanelStart::unguardedStartSaysSo()
     }
 
     QProcess panel;
-    startPanel(panel, QString(), tempFile, startDir.path());
+    startPanel(panel, QString(), tempFile, startDir.path(), &tmp);
     QByteArray errors;
     const bool started = QTest::qWaitFor(
         [&] {
