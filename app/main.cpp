@@ -1,10 +1,7 @@
 #include "app/fontsubstitutes.h"
 #include "app/mainwindow.h"
 #include "app/qsingleapplication.h"
-#include "data/alldata.h"
-#include "data/settingsfile.h"
 
-#include <QDebug>
 #include <QTranslator>
 
 #include <cstdio>
@@ -26,20 +23,8 @@ int main(int argc, char *argv[])
 
     MainWindow window;
 
-    QString language;
-    if (readConfig(userSettingsFile, languageKey, &language))
-        AllData::Language = language.toInt();
-
-    auto *translator = new QTranslator(&app);
-    qDebug() << "AllData::Language" << AllData::Language;
-    if (AllData::Language == 0)
-        translator->load(QStringLiteral(":/language/ch.qm"));
-    else if (AllData::Language == 1)
-        translator->load(QStringLiteral(":/language/en.qm"));
-    app.installTranslator(translator);
-
+    window.startInStoredLanguage(new QTranslator(&app));
     window.setWindowTitle(QStringLiteral("Morvanet VQM Series Audio Effect Controller"));
-    window.setTranslator(translator);
     window.show();
     return app.exec();
 }

@@ -69,6 +69,27 @@ public:
     BusyScope &operator=(const BusyScope &) = delete;
 };
 
+// The second line of the box that refuses a parameter file: why it was refused.
+QString refusalReason(const DataFileFault &fault)
+{
+    switch (fault.kind) {
+    case DataFileFault::Missing:
+        return runtimeText("该文件不存在。");
+    case DataFileFault::PermissionDenied:
+        return runtimeText("没有读取该文件的权限。");
+    case DataFileFault::NotAFile:
+        return runtimeText("这不是普通文件。");
+    case DataFileFault::WrongSize:
+        return runtimeText("文件为 %1 字节，而不是 %2 字节。").arg(fault.size).arg(imageSize);
+    case DataFileFault::OutOfRange:
+        return runtimeText("偏移 %1 处的值超出其控件的范围。").arg(fault.offset);
+    case DataFileFault::Unreadable:
+    case DataFileFault::None:
+        break;
+    }
+    return runtimeText("无法读取该文件。");
+}
+
 } // namespace
 
 MainControl::MainControl(QWidget *parent)
@@ -452,9 +473,10 @@ void MainControl::on_pushButton_outDevice_clicked()
     if (fileName.isEmpty())
         return;
     QByteArray image;
-    if (!readDataFile(fileName, &image, nullptr)) {
+    DataFileFault fault;
+    if (!readDataFile(fileName, &image, nullptr, &fault)) {
         loadedFileData.clear();
-        inform(runtimeText("数据错误，请核对数据!"));
+        inform(runtimeText("数据错误，请核对数据!") + QLatin1Char('\n') + refusalReason(fault));
         return;
     }
     loadedFileData = image;

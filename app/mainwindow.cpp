@@ -31,6 +31,16 @@ namespace {
 // long at most for it to reach the port.
 constexpr int offlineWriteWaitMs = 500;
 
+// The catalogue of a language the panel has, else none.
+QString catalogueOf(int language)
+{
+    if (language == LanguageChinese)
+        return QStringLiteral(":/language/ch.qm");
+    if (language == LanguageEnglish)
+        return QStringLiteral(":/language/en.qm");
+    return QString();
+}
+
 const char *faultText(ConfigFault fault)
 {
     switch (fault) {
@@ -81,6 +91,16 @@ void MainWindow::setTranslator(QTranslator *translator)
     this->translator = translator;
 }
 
+void MainWindow::startInStoredLanguage(QTranslator *translator)
+{
+    AllData::Language = storedLanguage(userSettingsFile);
+    qDebug() << "AllData::Language" << AllData::Language;
+    translator->load(catalogueOf(AllData::Language));
+    qApp->removeTranslator(translator);
+    qApp->installTranslator(translator);
+    setTranslator(translator);
+}
+
 void MainWindow::windowChange(int way)
 {
     switch (way) {
@@ -109,11 +129,7 @@ void MainWindow::titlePull(QPoint pos)
 void MainWindow::LanguageChange(int num)
 {
     qDebug("selected: %d", num);
-    QString catalogue;
-    if (num == 0)
-        catalogue = QStringLiteral(":/language/ch.qm");
-    else if (num == 1)
-        catalogue = QStringLiteral(":/language/en.qm");
+    const QString catalogue = catalogueOf(num);
     if (!catalogue.isEmpty() && translator && translator->load(catalogue)) {
         // Installing again sends every window the language-change event.
         qApp->removeTranslator(translator);

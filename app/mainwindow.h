@@ -28,6 +28,11 @@ public:
     ~MainWindow() override;
 
     void setTranslator(QTranslator *translator);
+    // The language at start: the one kept in the settings file, or Chinese
+    // when none is kept or the value names no language the panel has. Sets
+    // AllData::Language, loads its catalogue into translator, installs it
+    // (every window takes its texts from it) and keeps it for later switches.
+    void startInStoredLanguage(QTranslator *translator);
 
 signals:
     void CommunicationWrite(QByteArray flag, QByteArray data);

@@ -7,11 +7,12 @@
 class QLocalServer;
 class QLockFile;
 
-// The application object, which also keeps the panel to one instance: while
-// it is built it takes a lock file beside the instances' local socket. A later
-// start finds the lock held, hands the running panel its last argument and
-// reports isRunning(); the first one keeps the lock for its whole life and
-// listens for such messages.
+// The application object, which also keeps the panel to one instance per
+// user: while it is built it takes a lock file beside the instances' local
+// socket, both in a folder of this user's own (guardFolder). A later start
+// finds the lock held, hands the running panel its last argument and reports
+// isRunning(); the first one keeps the lock for its whole life and listens
+// for such messages.
 class QSingleApplication : public QApplication
 {
     Q_OBJECT
@@ -22,9 +23,15 @@ public:
 
     bool isRunning() const;
 
-    // The local socket name the instances meet under.
+    // The name of the lock and the local socket the instances meet under.
     static QString serverName();
-    // The lock file held by the running panel, in the folder of the socket.
+    // The folder that holds them: one that only this user can reach, made
+    // when missing. $XDG_RUNTIME_DIR when it is such a folder; otherwise
+    // wrenfield-<user id> in the temporary folder, or in /tmp when the
+    // temporary folder is unusable. Empty when there is none: the panel then
+    // runs without the guard and says so on its error stream.
+    static QString guardFolder();
+    // The lock file held by the running panel, in the guard folder.
     static QString lockFileName();
 
 signals:
@@ -41,6 +48,7 @@ private:
     bool greetRunningPanel();
 
     bool running;
+    QString socketPath;
     QLocalServer *localServer = nullptr;
     QScopedPointer<QLockFile> instanceLock;
 };

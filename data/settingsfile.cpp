@@ -1,5 +1,6 @@
 #include "data/settingsfile.h"
 
+#include "data/smallfile.h"
 #include "data/storeimage.h"
 
 #include <QDir>
@@ -18,17 +19,22 @@ const QString configGroup = QStringLiteral("config/");
 // could stop the panel at start. The panel writes only plain text, so a file
 // in which an "@" can appear, raw or escaped, was not written by it and is
 // not handed to the toolkit.
-bool mayHoldEncodedObjects(const QString &file)
+bool mayHoldEncodedObjects(const QByteArray &bytes)
 {
-    QFile settings(file);
-    if (!settings.open(QIODevice::ReadOnly))
-        return false;
     // "@" written as a hex or octal escape, with any leading zeros.
     static const QRegularExpression escapedAt(QStringLiteral("\\\\([xX]0*40|0*100)"));
-    const QByteArray bytes = settings.readAll();
     // Every byte, also past a NUL, where a conversion of the whole array would stop.
     const QString text = QString::fromLatin1(bytes.constData(), bytes.size());
     return bytes.contains('@') || text.contains(escapedAt);
+}
+
+// The settings file as the toolkit may be given it: a regular file of at most
+// settingsFileMaxSize bytes without encoded objects. Anything else (a named
+// pipe, a link to a device, a file of any size) reads as no setting, so the
+// panel starts in the usual time whatever lies there.
+bool readable(const SmallFile &file)
+{
+    return file.fault == SmallFile::None && !mayHoldEncodedObjects(file.bytes);
 }
 
 // What the panel writes: printable ASCII without "@" or backslash, which the
@@ -49,12 +55,21 @@ bool readConfig(const QString &file, const QString &key, QString *value)
         value->clear();
     if (file.isEmpty() || key.isEmpty())
         return false;
-    if (mayHoldEncodedObjects(file))
+    if (!readable(SmallFile::read(file, settingsFileMaxSize)))
         return true;
     QSettings settings(file, QSettings::IniFormat);
     if (value)
         *value = settings.value(configGroup + key).toString();
     return true;
+}
+
+Language storedLanguage(const QString &file)
+{
+    QString value;
+    readConfig(file, languageKey, &value);
+    bool number = false;
+    const int language = value.toInt(&number);
+    return number && language == LanguageEnglish ? LanguageEnglish : LanguageChinese;
 }
 
 bool writeConfig(const QString &file, const QString &key, const QString &value, ConfigFault *fault)
@@ -71,7 +86,13 @@ bool writeConfig(const QString &file, const QString &key, const QString &value, 
     const QFileInfo target(file);
     if (target.exists() && !target.isFile())
         return fail(ConfigFault::NotAFile);
-    if (mayHoldEncodedObjects(file))
+    const SmallFile current = target.exists() ? SmallFile::read(file, settingsFileMaxSize) : SmallFile();
+    if (current.fault == SmallFile::PermissionDenied || current.fault == SmallFile::Unreadable)
+        return fail(ConfigFault::Unreadable);
+    if (current.fault == SmallFile::NotAFile)
+        return fail(ConfigFault::NotAFile);
+    // Too large to be read back at the next start, or not the panel's.
+    if (current.fault == SmallFile::TooLarge || mayHoldEncodedObjects(current.bytes))
         return fail(ConfigFault::Foreign);
 
     // The toolkit rewrites the whole file, and may write a value of someone
@@ -81,13 +102,8 @@ bool writeConfig(const QString &file, const QString &key, const QString &value, 
     // back as written.
     if (!QDir().mkpath(target.absolutePath()))
         return fail(ConfigFault::NoFolder);
-    QByteArray before;
-    if (target.exists()) {
-        QFile current(file);
-        if (!current.open(QIODevice::ReadOnly))
-            return fail(ConfigFault::Unreadable);
-        before = current.readAll();
-    }
+    // Gone since it was looked at: written anew.
+    const QByteArray before = current.bytes;
     QTemporaryFile draft(target.absoluteFilePath() + QStringLiteral(".XXXXXX"));
     if (!draft.open() || draft.write(before) != before.size() || !draft.flush())
         return fail(ConfigFault::NotWritable);

@@ -3,6 +3,7 @@
 #include "data/alldata.h"
 #include "data/codec.h"
 #include "data/protocol.h"
+#include "data/smallfile.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -156,6 +157,7 @@ public:
     }
 
     QString problem;
+    int problemOffset = -1;
 
 private:
     int at(int offset) const { return offset < image.size() ? static_cast<unsigned char>(image.at(offset)) : 0; }
@@ -163,6 +165,7 @@ private:
     {
         if (!problem.isEmpty() || holds.holds(value))
             return;
+        problemOffset = position;
         problem = QStringLiteral("offset %1 holds %2, outside %3..%4")
                       .arg(position)
                       .arg(value)
@@ -272,10 +275,12 @@ void parseStore(QByteArray image)
     walkImage(r);
 }
 
-QString outOfRangeValue(const QByteArray &image)
+QString outOfRangeValue(const QByteArray &image, int *offset)
 {
     ImageChecker c(image);
     walkImage(c);
+    if (offset)
+        *offset = c.problemOffset;
     return c.problem;
 }
 
@@ -321,24 +326,51 @@ bool writeDataFile(const QString &fileName, const QByteArray &image, QString *er
     return false;
 }
 
-bool readDataFile(const QString &fileName, QByteArray *image, QString *error)
+bool readDataFile(const QString &fileName, QByteArray *image, QString *error, DataFileFault *fault)
 {
-    QString reason = unloadableReason(fileName);
-    if (reason.isEmpty()) {
-        QScopedPointer<QFileDevice> file(openDataFile(fileName, false));
-        const QByteArray bytes = file->isOpen() ? file->read(Protocol::imageSize + 1) : QByteArray();
-        if (bytes.size() == Protocol::imageSize) {
-            reason = outOfRangeValue(bytes);
-            if (reason.isEmpty()) {
-                *image = bytes;
-                return true;
-            }
-        } else {
-            // Changed or gone since it was looked at.
-            reason = file->isOpen() ? wrongSize(bytes.size()) : file->errorString();
+    DataFileFault found;
+    QString reason;
+    const SmallFile file = SmallFile::read(fileName, Protocol::imageSize);
+    switch (file.fault) {
+    case SmallFile::None:
+        if (file.bytes.size() != Protocol::imageSize) {
+            found.kind = DataFileFault::WrongSize;
+            found.size = file.bytes.size();
+            reason = wrongSize(found.size);
+            break;
         }
+        reason = outOfRangeValue(file.bytes, &found.offset);
+        if (reason.isEmpty()) {
+            *image = file.bytes;
+            return true;
+        }
+        found.kind = DataFileFault::OutOfRange;
+        break;
+    case SmallFile::TooLarge:
+        found.kind = DataFileFault::WrongSize;
+        found.size = file.size;
+        reason = wrongSize(found.size);
+        break;
+    case SmallFile::Missing:
+        found.kind = DataFileFault::Missing;
+        reason = QStringLiteral("the file does not exist");
+        break;
+    case SmallFile::PermissionDenied:
+        found.kind = DataFileFault::PermissionDenied;
+        reason = QStringLiteral("permission denied");
+        break;
+    case SmallFile::NotAFile:
+        found.kind = DataFileFault::NotAFile;
+        reason = QStringLiteral("not a regular file");
+        break;
+    case SmallFile::Unreadable:
+        found.kind = DataFileFault::Unreadable;
+        reason = file.error;
+        break;
     }
     if (error)
         *error = reason;
+    if (fault)
+        *fault = found;
     return false;
 }

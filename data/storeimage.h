@@ -5,6 +5,8 @@
 // five channels, as a parameter file holds them, a preset-mode reply carries
 // them from byte 4 and parameter blocks 1 to 4 carry slices of them from byte 2.
 
+#include "data/datafilefault.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -32,8 +34,9 @@ QByteArray serializeStore();
 // Why an image may not be loaded: the first field that holds a value no
 // control can hold (a band past 20 kHz, a gain past +12 dB, a Q outside
 // 0.3..15, a setting past its slider, its table or its buttons), with its
-// offset. Empty when every field fits; a switch takes any byte.
-QString outOfRangeValue(const QByteArray &image);
+// offset. Empty when every field fits; a switch takes any byte. *offset, when
+// given, is that field's offset, or -1.
+QString outOfRangeValue(const QByteArray &image, int *offset = nullptr);
 
 // Writes every field of the image into the store. Bytes missing from a short
 // image read as 0.
@@ -64,8 +67,9 @@ QFileDevice *openDataFile(const QString &fileName, bool removeFirst);
 bool writeDataFile(const QString &fileName, const QByteArray &image, QString *error);
 
 // Loads an image; refuses anything that is not a regular file of exactly 213
-// bytes before opening it, and an image with a value no control can hold
-// (outOfRangeValue). On failure returns false with a reason in *error and leaves *image as it was.
-bool readDataFile(const QString &fileName, QByteArray *image, QString *error);
+// bytes before reading it, and an image with a value no control can hold
+// (outOfRangeValue). On failure returns false with a reason in *error and in
+// *fault (when given) and leaves *image as it was.
+bool readDataFile(const QString &fileName, QByteArray *image, QString *error, DataFileFault *fault = nullptr);
 
 #endif // STOREIMAGE_H

@@ -88,12 +88,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QByteArray before = storeSnapshot();
     QByteArray image("untouched");
     QString error;
-    const bool accepted = readDataFile(path, &image, &error);
+    DataFileFault fault;
+    const bool accepted = readDataFile(path, &image, &error, &fault);
     const bool fits = bytes.size() == Protocol::imageSize && outOfRangeValue(bytes).isEmpty();
     require(accepted == fits, "exactly 213 bytes whose every value fits are accepted");
     require(!accepted || bandsAndModeFit(bytes), "no band past its range and no unknown effect mode is accepted");
     if (!accepted) {
         require(!error.isEmpty(), "a refusal says why");
+        if (bytes.size() != Protocol::imageSize)
+            require(fault.kind == DataFileFault::WrongSize && fault.size == bytes.size(), "a wrong size is told with the size");
+        else
+            require(fault.kind == DataFileFault::OutOfRange && fault.offset >= 0 && fault.offset < StoreImage::parsedLength,
+                    "a value out of range is told with an offset in the image");
         require(image == "untouched", "a refused file leaves the caller's image alone");
         require(storeSnapshot() == before, "a refused file changes nothing");
     } else {

@@ -103,14 +103,15 @@ int runDriver(int runs, const QStringList &panelPrograms)
     const QStringList programs = QStringList{emptyProgram} + panelPrograms;
 
     // A directory of their own: no settings file (so the panel starts in
-    // Chinese, as on a fresh install) and a temporary directory of their own,
-    // where the single-instance socket cannot meet a panel started by anyone
-    // else.
+    // Chinese, as on a fresh install), also as their runtime and temporary
+    // directory, where the single-instance socket cannot meet a panel started
+    // by anyone else.
     QTemporaryDir directory;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     environment.insert(QStringLiteral("QT_FONT_DPI"), QStringLiteral("96"));
     environment.insert(QStringLiteral("TMPDIR"), directory.path());
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), directory.path());
 
     // One unmeasured start of each fills the system's file cache; then the
     // programs take turns, so that a change in the machine's load falls on

@@ -6,8 +6,6 @@
 #include "app/fontsubstitutes.h"
 #include "app/mainwindow.h"
 #include "app/qsingleapplication.h"
-#include "data/alldata.h"
-#include "data/settingsfile.h"
 #include "support/firstpaint.h"
 #include "widgets/chartview.h"
 
@@ -92,14 +90,8 @@ int main(int argc, char *argv[])
     MainWindow window;
     windowBuilt = monotonicNs();
 
-    QString language;
-    if (readConfig(userSettingsFile, languageKey, &language))
-        AllData::Language = language.toInt();
-    auto *translator = new QTranslator(&app);
-    translator->load(AllData::Language == 1 ? QStringLiteral(":/language/en.qm") : QStringLiteral(":/language/ch.qm"));
-    app.installTranslator(translator);
+    window.startInStoredLanguage(new QTranslator(&app));
     window.setWindowTitle(QStringLiteral("Morvanet VQM Series Audio Effect Controller"));
-    window.setTranslator(translator);
     catalogueInstalled = monotonicNs();
 
     FirstPaintReport report(&window, marks);

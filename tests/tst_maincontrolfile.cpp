@@ -9,7 +9,9 @@
 #include "support/linkclient.h"
 #include "support/maincontrolrig.h"
 #include "support/modalanswerer.h"
+#include "support/filepermissions.h"
 #include "support/simulatedprocessor.h"
+#include "support/translated.h"
 
 #include <QFileDialog>
 #include <QPushButton>
@@ -156,21 +158,35 @@ void TestMainControlFile::loadRefusesWrongFiles_data()
     QTest::addColumn<QString>("kind");
     QTest::addColumn<int>("offset");
     QTest::addColumn<int>("value");
-    QTest::newRow("212 bytes") << "212" << -1 << 0;
-    QTest::newRow("214 bytes") << "214" << -1 << 0;
-    QTest::newRow("empty") << "0" << -1 << 0;
-    QTest::newRow("named pipe") << "pipe" << -1 << 0;
-    QTest::newRow("folder") << "folder" << -1 << 0;
-    QTest::newRow("missing") << "missing" << -1 << 0;
-    // 213 bytes, one of which no control can hold.
-    QTest::newRow("band frequency past 20 kHz") << "213" << 21 << 0x28;   // word 0B28
-    QTest::newRow("gain past +12 dB") << "213" << 88 << 0xF1;
-    QTest::newRow("Q below 0.3") << "213" << 98 << 0x02;
-    QTest::newRow("Q past 15") << "213" << 60 << 0x97;
-    QTest::newRow("output limit past its texts") << "213" << 40 << 7;
-    QTest::newRow("centre level past 80") << "213" << 54 << 81;
-    QTest::newRow("echo delay past its table") << "213" << 143 << 16;
-    QTest::newRow("effect mode 1") << "213" << 170 << 1;
+    QTest::addColumn<QString>("reason");
+    QTest::addColumn<QString>("englishReason");
+    const auto size = [](int bytes) {
+        return QStringLiteral("文件为 %1 字节，而不是 213 字节。").arg(bytes);
+    };
+    const auto englishSize = [](int bytes) { return QStringLiteral("%1 bytes, not 213.").arg(bytes); };
+    const auto range = [](int at) { return QStringLiteral("偏移 %1 处的值超出其控件的范围。").arg(at); };
+    const auto englishRange = [](int at) {
+        return QStringLiteral("The value at offset %1 is outside its control's range.").arg(at);
+    };
+    QTest::newRow("212 bytes") << "212" << -1 << 0 << size(212) << englishSize(212);
+    QTest::newRow("214 bytes") << "214" << -1 << 0 << size(214) << englishSize(214);
+    QTest::newRow("empty") << "0" << -1 << 0 << size(0) << englishSize(0);
+    QTest::newRow("100 kB") << "100000" << -1 << 0 << size(100000) << englishSize(100000);
+    QTest::newRow("named pipe") << "pipe" << -1 << 0 << "这不是普通文件。" << "Not a regular file.";
+    QTest::newRow("folder") << "folder" << -1 << 0 << "这不是普通文件。" << "Not a regular file.";
+    QTest::newRow("missing") << "missing" << -1 << 0 << "该文件不存在。" << "The file does not exist.";
+    QTest::newRow("permission denied") << "unreadable" << -1 << 0 << "没有读取该文件的权限。"
+                                       << "Permission denied.";
+    // 213 bytes, one of which no control can hold; a word is named by its first byte.
+    QTest::newRow("band frequency past 20 kHz") << "213" << 21 << 0x28 << range(20) << englishRange(20);   // word 0B28
+    QTest::newRow("gain past +12 dB") << "213" << 88 << 0xF1 << range(88) << englishRange(88);
+    QTest::newRow("Q below 0.3") << "213" << 98 << 0x02 << range(98) << englishRange(98);
+    QTest::newRow("Q past 15") << "213" << 60 << 0x97 << range(60) << englishRange(60);
+    QTest::newRow("output limit past its texts") << "213" << 40 << 7 << range(40) << englishRange(40);
+    QTest::newRow("centre level past 80") << "213" << 54 << 81 << range(54) << englishRange(54);
+    QTest::newRow("echo delay past its table") << "213" << 143 << 16 << range(143) << englishRange(143);
+    QTest::newRow("echo high cut past 18 kHz") << "213" << 165 << 0x79 << range(164) << englishRange(164);   // word 0579
+    QTest::newRow("effect mode 1") << "213" << 170 << 1 << range(170) << englishRange(170);
 }
 
 void TestMainControlFile::loadRefusesWrongFiles()
@@ -178,6 +194,8 @@ void TestMainControlFile::loadRefusesWrongFiles()
     QFETCH(QString, kind);
     QFETCH(int, offset);
     QFETCH(int, value);
+    QFETCH(QString, reason);
+    QFETCH(QString, englishReason);
     QVERIFY(connectLink());
     const QString path = folder.filePath("refused-" + QString(QTest::currentDataTag()).replace(' ', '-'));
     if (kind == "pipe") {
@@ -191,8 +209,13 @@ void TestMainControlFile::loadRefusesWrongFiles()
         QCOMPARE(image.size(), 213);
         image[21] = 0x27;   // band 0 at 20 kHz, word 0B27
         image[20] = 0x0B;
+        image[165] = 0x78;  // echo high cut at 18 kHz, word 0578
+        image[164] = 0x05;
         image[offset] = static_cast<char>(value);
         writeFile(path, image);
+    } else if (kind == "unreadable") {
+        writeFile(path, serializeStore());
+        QVERIFY(QFile::setPermissions(path, QFileDevice::WriteOwner));
     } else if (kind != "missing") {
         writeFile(path, QByteArray(kind.toInt(), 0x11));
     }
@@ -201,11 +224,19 @@ void TestMainControlFile::loadRefusesWrongFiles()
     channelRecords[1].q[0] = 2.5f;
     QSignalSpy refreshed(strip, SIGNAL(refreshData()));
 
+    // The box keeps its one line and adds why on a second, in either language.
+    // Permissions hold for the test also when it runs as root.
+    FilePermissions permissions;
     QTest::mouseClick(part<QPushButton>("pushButton_outDevice"), Qt::LeftButton);
+    QVERIFY(runTranslated(":/language/en.qm", [&] {
+        QTest::mouseClick(part<QPushButton>("pushButton_outDevice"), Qt::LeftButton);
+    }));
     QVERIFY(!commandBusy);
-    QCOMPARE(answerer->seen.size(), 1);
+    QCOMPARE(answerer->seen.size(), 2);
     QCOMPARE(answerer->seen.first().className, QStringLiteral("QMessageBox"));
-    QCOMPARE(answerer->seen.first().text, QStringLiteral("数据错误，请核对数据!"));
+    QCOMPARE(answerer->seen.first().text, QStringLiteral("数据错误，请核对数据!\n") + reason);
+    QCOMPARE(answerer->seen.last().className, QStringLiteral("QMessageBox"));
+    QCOMPARE(answerer->seen.last().text, QStringLiteral("Data Error!\n") + englishReason);
     QCOMPARE(sent->count(), 0);
     QCOMPARE(refreshed.count(), 0);
     QVERIFY(loadedFileData.isEmpty());

@@ -87,6 +87,8 @@ private slots:
     void silentProcessor();
     void languageSwitch();
     void languageNotKept();
+    void startLanguage_data();
+    void startLanguage();
     void statusWithoutSerialLook_data();
     void statusWithoutSerialLook();
     void promptsOneAtATime();
@@ -579,6 +581,60 @@ void TestMainWindow::languageNotKept()
     shown = answerer->seen.size();
     window->LanguageChange(0);
     QCOMPARE(answerer->seen.size(), shown);
+}
+
+void TestMainWindow::startLanguage_data()
+{
+    QTest::addColumn<QByteArray>("settings");
+    QTest::addColumn<int>("language");
+    QTest::newRow("English") << QByteArray("[config]\nlanguage=1\n") << 1;
+    QTest::newRow("Chinese") << QByteArray("[config]\nlanguage=0\n") << 0;
+    QTest::newRow("no file") << QByteArray() << 0;
+    QTest::newRow("9") << QByteArray("[config]\nlanguage=9\n") << 0;
+    QTest::newRow("7") << QByteArray("[config]\nlanguage=7\n") << 0;
+    QTest::newRow("-1") << QByteArray("[config]\nlanguage=-1\n") << 0;
+    QTest::newRow("text") << QByteArray("[config]\nlanguage=English\n") << 0;
+}
+
+void TestMainWindow::startLanguage()
+{
+    QFETCH(QByteArray, settings);
+    QFETCH(int, language);
+
+    // The window shows the other language first, so that only the catalogue
+    // the start installs can bring the expected texts.
+    auto *tabs = find<QTabWidget>("tabWidget");
+    auto *languageButton = find<QPushButton>("pushButton_ChEn");
+    const int other = 1 - language;
+    AllData::Language = other;
+    window->LanguageChange(other);
+    QTRY_COMPARE(tabs->tabText(0), other == 1 ? QStringLiteral("Music") : QStringLiteral("音乐"));
+    QFile::remove(userSettingsFile);
+    if (!settings.isNull()) {
+        QFile file(userSettingsFile);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(settings);
+    }
+
+    window->startInStoredLanguage(translator.get());
+    QCOMPARE(AllData::Language, language);
+    QVERIFY(!translator->isEmpty());
+    QTRY_COMPARE(tabs->tabText(0), language == 1 ? QStringLiteral("Music") : QStringLiteral("音乐"));
+    QCOMPARE(languageButton->text(), language == 1 ? QStringLiteral("Chinese") : QStringLiteral("英文"));
+    QCOMPARE(find<QPushButton>("pushButton", strip(0))->text(),
+             language == 1 ? QStringLiteral("EQ-Reset") : QStringLiteral("EQ-复位"));
+
+    // The button then switches to the other language, as on any start.
+    QTest::mouseClick(languageButton, Qt::LeftButton);
+    QCOMPARE(AllData::Language, other);
+    QTRY_COMPARE(tabs->tabText(0), other == 1 ? QStringLiteral("Music") : QStringLiteral("音乐"));
+    QSettings kept(userSettingsFile, QSettings::IniFormat);
+    QCOMPARE(kept.value("config/language").toString(), QString::number(other));
+
+    // Back in Chinese for the tests that follow.
+    AllData::Language = 0;
+    window->LanguageChange(0);
+    QTRY_COMPARE(tabs->tabText(0), QStringLiteral("音乐"));
 }
 
 void TestMainWindow::statusWithoutSerialLook_data()

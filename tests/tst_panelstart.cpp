@@ -1,11 +1,14 @@
 // The panel program itself, started as a process of its own: a second start,
 // a stale instance socket, several starts at once, a panel that does not
-// answer, the stored language at start.
+// answer, another user's lock and socket, a temporary folder that cannot be
+// used, the stored language at start.
 
 #include "app/qsingleapplication.h"
 
 #include <QDir>
+#include <QLocalServer>
 #include <QLocalSocket>
+#include <QLockFile>
 #include <QProcess>
 #include <QSettings>
 #include <QSignalSpy>
@@ -52,6 +55,56 @@ ino_t inodeOf(const QString &path)
     return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_ino : 0;
 }
 
+// What a loser writes, without the toolkit's own warnings about the runtime
+// folder, which it gives when $XDG_RUNTIME_DIR is not set.
+QByteArray panelErrors(const QByteArray &errors)
+{
+    QByteArray own;
+    for (const QByteArray &line : errors.split('\n'))
+        if (!line.isEmpty() && !line.startsWith("QStandardPaths:"))
+            own += line + '\n';
+    return own;
+}
+
+// /tmp as the panel sees it: a folder of the test's own, mounted on /tmp for
+// the panel alone (its own mount namespace, where it is user 0), so that the
+// guard it keeps there when neither $XDG_RUNTIME_DIR nor $TMPDIR serve meets
+// no other panel or test run on the machine.
+class PrivateTmp
+{
+public:
+    PrivateTmp()
+    {
+        QProcess probe;
+        probe.start(QStringLiteral("unshare"), {"-r", "-m", "--propagation", "private", "true"});
+        available = dir.isValid() && probe.waitForFinished(10000) && probe.exitStatus() == QProcess::NormalExit
+                 && probe.exitCode() == 0;
+    }
+    // The guard's folder in it, and the socket there.
+    QString ownFolder() const { return dir.filePath(QStringLiteral("wrenfield-0")); }
+    QString socketPath() const { return ownFolder() + QLatin1Char('/') + QSingleApplication::serverName(); }
+
+    QTemporaryDir dir;
+    bool available = false;
+};
+
+// A lock and a listening socket under the guard's names in folder, as another
+// user's running panel leaves them; this user can take over neither.
+class ForeignPanel
+{
+public:
+    explicit ForeignPanel(const QString &folder)
+        : lockPath(folder + QLatin1Char('/') + QSingleApplication::serverName() + QStringLiteral(".lock")),
+          lock(lockPath)
+    {
+        held = lock.tryLock(0) && server.listen(folder + QLatin1Char('/') + QSingleApplication::serverName());
+    }
+    bool held = false;
+    const QString lockPath;
+    QLockFile lock;
+    QLocalServer server;
+};
+
 } // namespace
 
 class TestPanelStart : public QObject
@@ -64,6 +117,9 @@ private slots:
     void simultaneousStartsLeaveOne_data();
     void simultaneousStartsLeaveOne();
     void silentPanelKeepsItsSocket();
+    void othersGuardDoesNotStopAStart_data();
+    void othersGuardDoesNotStopAStart();
+    void unguardedStartSaysSo();
     void startLanguage_data();
     void startLanguage();
 
@@ -72,14 +128,30 @@ private:
     // instances under socketDir and started in workDir, with no serial port.
     static void startPanel(QProcess &panel, const QString &socketDir, const QString &workDir)
     {
+        startPanel(panel, socketDir, socketDir, workDir);
+    }
+    // The same with $XDG_RUNTIME_DIR (unset when empty) and $TMPDIR apart, and
+    // with tmp, when given, as its /tmp.
+    static void startPanel(QProcess &panel, const QString &runtimeDir, const QString &tempDir, const QString &workDir,
+                           const PrivateTmp *tmp = nullptr)
+    {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert("TMPDIR", socketDir);
-        // A private folder, so that the toolkit does not warn of a missing one.
-        environment.insert("XDG_RUNTIME_DIR", socketDir);
+        environment.insert("TMPDIR", tempDir);
+        if (runtimeDir.isEmpty())
+            environment.remove("XDG_RUNTIME_DIR");
+        else
+            environment.insert("XDG_RUNTIME_DIR", runtimeDir);
         environment.insert("WRENFIELD_SERIAL_PORTS", "");
         panel.setProcessEnvironment(environment);
         panel.setWorkingDirectory(workDir);
-        panel.start(QStringLiteral(WRENFIELD_PANEL_PROGRAM), QStringList());
+        if (!tmp) {
+            panel.start(QStringLiteral(WRENFIELD_PANEL_PROGRAM), QStringList());
+            return;
+        }
+        // The shell becomes the panel, so the process started is the panel's.
+        panel.start(QStringLiteral("unshare"),
+                    {"-r", "-m", "--propagation", "private", "/bin/sh", "-c", "mount --bind \"$0\" /tmp && exec \"$1\"",
+                     tmp->dir.path(), QStringLiteral(WRENFIELD_PANEL_PROGRAM)});
     }
 };
 
@@ -150,14 +222,28 @@ void TestPanelStart::staleSocketIsReplaced()
 void TestPanelStart::simultaneousStartsLeaveOne_data()
 {
     QTest::addColumn<QString>("leftOver");
-    QTest::newRow("nothing left over") << QString();
-    QTest::newRow("stale socket") << QStringLiteral("socket");
-    QTest::newRow("killed panel") << QStringLiteral("killed");
+    QTest::addColumn<QString>("temporaryFolder");
+    QTest::addColumn<bool>("runtimeFolder");
+    QTest::newRow("nothing left over") << QString() << "folder" << true;
+    QTest::newRow("stale socket") << QStringLiteral("socket") << "folder" << true;
+    QTest::newRow("killed panel") << QStringLiteral("killed") << "folder" << true;
+    // $TMPDIR names a regular file: the guard stays in the runtime folder, or
+    // without one goes to /tmp.
+    QTest::newRow("temporary folder a file") << QString() << "file" << true;
+    QTest::newRow("temporary folder a file, no runtime folder") << QString() << "file" << false;
+    QTest::newRow("temporary folder a file, no runtime folder, killed panel")
+        << QStringLiteral("killed") << "file" << false;
 }
 
 void TestPanelStart::simultaneousStartsLeaveOne()
 {
     QFETCH(QString, leftOver);
+    QFETCH(QString, temporaryFolder);
+    QFETCH(bool, runtimeFolder);
+
+    PrivateTmp tmp;
+    if (!runtimeFolder && !tmp.available)
+        QSKIP("this system gives the test no /tmp of its own");
 
     // Panels started at the same moment: one runs and listens, every other
     // one ends with code 0 and a single line saying why. A late starter must
@@ -167,23 +253,31 @@ void TestPanelStart::simultaneousStartsLeaveOne()
     for (int round = 0; round < rounds; ++round) {
         QTemporaryDir socketDir;
         QTemporaryDir startDir;
-        const QString socketPath = socketDir.filePath(QSingleApplication::serverName());
+        QString tempDir = socketDir.path();
+        if (temporaryFolder == QLatin1String("file")) {
+            tempDir = startDir.filePath("not-a-folder");
+            QFile file(tempDir);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        }
+        const QString runtimeDir = runtimeFolder ? socketDir.path() : QString();
+        const QString socketPath = runtimeFolder ? socketDir.filePath(QSingleApplication::serverName())
+                                                 : tmp.socketPath();
         if (leftOver == QLatin1String("socket")) {
             QVERIFY(leaveStaleSocket(socketPath));
         } else if (leftOver == QLatin1String("killed")) {
             QProcess killed;
-            startPanel(killed, socketDir.path(), startDir.path());
+            startPanel(killed, runtimeDir, tempDir, startDir.path(), runtimeFolder ? nullptr : &tmp);
             QVERIFY(QTest::qWaitFor([&] { return answers(socketPath); }, 20000));
             killed.kill();
             QVERIFY(killed.waitForFinished(5000));
             QVERIFY(QFileInfo::exists(socketPath));
-            QVERIFY(QFileInfo::exists(socketDir.filePath(QSingleApplication::serverName() + ".lock")));
+            QVERIFY(QFileInfo::exists(socketPath + ".lock"));
         }
 
         std::vector<std::unique_ptr<QProcess>> panels;
         for (int i = 0; i < starts; ++i) {
             panels.push_back(std::make_unique<QProcess>());
-            startPanel(*panels.back(), socketDir.path(), startDir.path());
+            startPanel(*panels.back(), runtimeDir, tempDir, startDir.path(), runtimeFolder ? nullptr : &tmp);
         }
         const auto runningCount = [&] {
             return int(std::count_if(panels.begin(), panels.end(),
@@ -201,7 +295,7 @@ void TestPanelStart::simultaneousStartsLeaveOne()
             }
             QCOMPARE(panel->exitStatus(), QProcess::NormalExit);
             QCOMPARE(panel->exitCode(), 0);
-            QCOMPARE(panel->readAllStandardError(), alreadyRunning);
+            QCOMPARE(panelErrors(panel->readAllStandardError()), alreadyRunning);
         }
         const bool listening = answers(socketPath, 2000);
         for (const auto &panel : panels) {
@@ -211,6 +305,7 @@ void TestPanelStart::simultaneousStartsLeaveOne()
         QVERIFY2(settled, qPrintable(QStringLiteral("round %1: %2 panels running").arg(round).arg(running)));
         QCOMPARE(running, 1);
         QVERIFY2(listening, survivorErrors.constData());
+        QVERIFY2(!survivorErrors.contains("wrenfield-panel:"), survivorErrors.constData());
     }
 }
 
@@ -268,19 +363,144 @@ void TestPanelStart::silentPanelKeepsItsSocket()
     QVERIFY(firstAnswers);
 }
 
+void TestPanelStart::othersGuardDoesNotStopAStart_data()
+{
+    QTest::addColumn<QString>("runtimeFolder");
+    QTest::addColumn<QString>("ownFolder");
+    QTest::addColumn<QString>("guardIn");
+
+    // Each time another user's panel holds the lock and listens under the
+    // shared name in the temporary folder, where every panel met before.
+    QTest::newRow("shared name in the temporary folder") << "private" << "none" << "runtime";
+    QTest::newRow("shared name, no runtime folder") << "none" << "none" << "own";
+    // A runtime folder that others may enter is not this user's alone; one
+    // with another panel under the guard's names is passed over.
+    QTest::newRow("runtime folder open to others") << "open" << "none" << "own";
+    // This user's name in the temporary folder taken by a link to a folder
+    // of someone else's, with a panel in it: not followed.
+    QTest::newRow("own folder's name taken by a link") << "none" << "link" << "tmp";
+}
+
+void TestPanelStart::othersGuardDoesNotStopAStart()
+{
+    QFETCH(QString, runtimeFolder);
+    QFETCH(QString, ownFolder);
+    QFETCH(QString, guardIn);
+
+    PrivateTmp tmp;
+    const bool inTmp = guardIn == QLatin1String("tmp");
+    if (inTmp && !tmp.available)
+        QSKIP("this system gives the test no /tmp of its own");
+    QTemporaryDir sharedDir, runtimeDir, plantedDir, startDir;
+    QVERIFY(QFile::setPermissions(sharedDir.path(), QFileDevice::Permissions(0x7777)));
+    ForeignPanel shared(sharedDir.path());
+    QVERIFY(shared.held);
+    std::unique_ptr<ForeignPanel> openRuntime;
+    if (runtimeFolder == QLatin1String("open")) {
+        QVERIFY(QFile::setPermissions(runtimeDir.path(), QFileDevice::Permissions(0x7777)));
+        openRuntime = std::make_unique<ForeignPanel>(runtimeDir.path());
+        QVERIFY(openRuntime->held);
+    }
+    const QString ownName = QStringLiteral("wrenfield-%1").arg(::geteuid());
+    std::unique_ptr<ForeignPanel> planted;
+    if (ownFolder == QLatin1String("link")) {
+        planted = std::make_unique<ForeignPanel>(plantedDir.path());
+        QVERIFY(planted->held);
+        QVERIFY(QFile::link(plantedDir.path(), sharedDir.filePath(ownName)));
+    }
+
+    // An open runtime folder sends the guard to the temporary folder, which
+    // is then a private one of this test's.
+    QTemporaryDir privateTemp;
+    const bool openOne = runtimeFolder == QLatin1String("open");
+    const QString tempDir = openOne ? privateTemp.path() : sharedDir.path();
+    QString socketPath;
+    if (guardIn == QLatin1String("runtime"))
+        socketPath = runtimeDir.filePath(QSingleApplication::serverName());
+    else if (guardIn == QLatin1String("own"))
+        socketPath = QDir(tempDir).filePath(ownName + QLatin1Char('/') + QSingleApplication::serverName());
+    else
+        socketPath = tmp.socketPath();
+
+    QProcess panel;
+    startPanel(panel, runtimeFolder == QLatin1String("none") ? QString() : runtimeDir.path(), tempDir, startDir.path(),
+               inTmp ? &tmp : nullptr);
+    const bool listening = QTest::qWaitFor([&] { return answers(socketPath); }, 20000);
+    const bool runs = panel.state() == QProcess::Running;
+    panel.kill();
+    panel.waitForFinished(5000);
+    const QByteArray errors = panel.readAllStandardError();
+    QVERIFY2(runs, errors.constData());
+    QVERIFY2(listening, errors.constData());
+    QVERIFY2(!errors.contains("wrenfield-panel:"), errors.constData());
+    // The other panels heard nothing and keep what they hold.
+    QVERIFY(!shared.server.hasPendingConnections());
+    QVERIFY(QFileInfo::exists(shared.lockPath));
+    if (openRuntime)
+        QVERIFY(!openRuntime->server.hasPendingConnections());
+    if (planted)
+        QVERIFY(!planted->server.hasPendingConnections());
+}
+
+void TestPanelStart::unguardedStartSaysSo()
+{
+    // No folder of this user's own to be had: the runtime folder is not set,
+    // $TMPDIR names a file and this user's name in /tmp is taken by a link.
+    // The panel starts all the same and says on its error stream that it is
+    // not guarded.
+    PrivateTmp tmp;
+    if (!tmp.available)
+        QSKIP("this system gives the test no /tmp of its own");
+    QTemporaryDir elsewhere, startDir;
+    QVERIFY(QFile::link(elsewhere.path(), tmp.ownFolder()));
+    const QString tempFile = startDir.filePath("not-a-folder");
+    {
+        QFile file(tempFile);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+
+    QProcess panel;
+    startPanel(panel, QString(), tempFile, startDir.path(), &tmp);
+    QByteArray errors;
+    const bool started = QTest::qWaitFor(
+        [&] {
+            errors += panel.readAllStandardError();
+            return errors.contains("AllData::Language");
+        },
+        20000);
+    const bool runs = panel.state() == QProcess::Running;
+    panel.kill();
+    panel.waitForFinished(5000);
+    QVERIFY2(started, errors.constData());
+    QVERIFY(runs);
+    const QByteArray said = "wrenfield-panel: no private folder for the single-instance lock ($XDG_RUNTIME_DIR, the "
+                            "temporary folder and /tmp were tried); this panel runs without it\n";
+    QCOMPARE(panelErrors(errors).left(said.size()), said);
+    QCOMPARE(errors.count("wrenfield-panel:"), 1);
+    QCOMPARE(QDir(elsewhere.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList());
+}
+
 void TestPanelStart::startLanguage_data()
 {
+    QTest::addColumn<QString>("place");
     QTest::addColumn<QString>("stored");
     QTest::addColumn<int>("language");
 
-    QTest::newRow("no file") << QString() << 0;
-    QTest::newRow("English") << QStringLiteral("1") << 1;
-    QTest::newRow("not a number") << QStringLiteral("x") << 0;
-    QTest::newRow("unknown language kept") << QStringLiteral("2") << 2;
+    QTest::newRow("no file") << "none" << QString() << 0;
+    QTest::newRow("English") << "value" << QStringLiteral("1") << 1;
+    QTest::newRow("not a number") << "value" << QStringLiteral("x") << 0;
+    QTest::newRow("unknown language 2") << "value" << QStringLiteral("2") << 0;
+    QTest::newRow("unknown language 9") << "value" << QStringLiteral("9") << 0;
+    QTest::newRow("unknown language -1") << "value" << QStringLiteral("-1") << 0;
+    // Nothing in the file's place keeps the window from coming up.
+    QTest::newRow("named pipe") << "pipe" << QString() << 0;
+    QTest::newRow("link to /dev/zero") << "zero" << QString() << 0;
+    QTest::newRow("English in a file of 300 MB") << "large" << QStringLiteral("1") << 0;
 }
 
 void TestPanelStart::startLanguage()
 {
+    QFETCH(QString, place);
     QFETCH(QString, stored);
     QFETCH(int, language);
 
@@ -288,10 +508,20 @@ void TestPanelStart::startLanguage()
     // and says which it took on its debug stream.
     QTemporaryDir socketDir;
     QTemporaryDir startDir;
-    if (!stored.isNull()) {
-        QDir(startDir.path()).mkpath("translations");
-        QSettings settings(startDir.filePath("translations/user.ini"), QSettings::IniFormat);
+    QDir(startDir.path()).mkpath("translations");
+    const QString path = startDir.filePath("translations/user.ini");
+    if (place == "value" || place == "large") {
+        QSettings settings(path, QSettings::IniFormat);
         settings.setValue("config/language", stored);
+    }
+    if (place == "large") {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::Append));
+        QVERIFY(file.resize(qint64(300) * 1024 * 1024));
+    } else if (place == "pipe") {
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    } else if (place == "zero") {
+        QVERIFY(QFile::link("/dev/zero", path));
     }
     QProcess panel;
     startPanel(panel, socketDir.path(), startDir.path());
@@ -305,17 +535,18 @@ void TestPanelStart::startLanguage()
         10000);
     panel.kill();
     panel.waitForFinished(5000);
-    QVERIFY(said);
+    QVERIFY2(said, "the start waited on the settings file");
     const int at = output.indexOf("AllData::Language");
     QCOMPARE(output.mid(at, expected.size()), expected);
 }
 
 int main(int argc, char *argv[])
 {
-    // The instances meet under a socket in the temporary folder; a private one
+    // The instances meet under a socket in the runtime folder; a private one
     // keeps this test apart from any panel running on the machine.
     QTemporaryDir socketDir;
     qputenv("TMPDIR", socketDir.path().toLocal8Bit());
+    qputenv("XDG_RUNTIME_DIR", socketDir.path().toLocal8Bit());
     QSingleApplication app(argc, argv);
     if (app.isRunning())
         return 1;

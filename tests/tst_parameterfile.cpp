@@ -2,8 +2,10 @@
 
 #include "data/alldata.h"
 #include "data/storeimage.h"
+#include "support/filepermissions.h"
 
 #include <QDir>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -102,6 +104,7 @@ void TestParameterFile::loadRefusesWrongSize_data()
     QTest::newRow("empty") << 0;
     QTest::newRow("one short") << 212;
     QTest::newRow("one long") << 214;
+    QTest::newRow("10 MB") << 10 * 1024 * 1024;
 }
 
 void TestParameterFile::loadRefusesWrongSize()
@@ -116,40 +119,70 @@ void TestParameterFile::loadRefusesWrongSize()
 
     QByteArray image("untouched");
     QString error;
-    QVERIFY(!readDataFile(path, &image, &error));
+    DataFileFault fault;
+    QVERIFY(!readDataFile(path, &image, &error, &fault));
     QVERIFY(error.contains(QString::number(size)));
+    QCOMPARE(int(fault.kind), int(DataFileFault::WrongSize));
+    QCOMPARE(fault.size, qint64(size));
     QCOMPARE(image, QByteArray("untouched"));
     QCOMPARE(QFileInfo(path).size(), qint64(size));
-    QVERIFY(!readDataFile(dir.filePath("none.tk"), &image, &error));
+    QVERIFY(!readDataFile(dir.filePath("none.tk"), &image, &error, &fault));
+    QCOMPARE(int(fault.kind), int(DataFileFault::Missing));
 }
 
 void TestParameterFile::loadRefusesWhatIsNotAFile_data()
 {
     QTest::addColumn<QString>("kind");
-    QTest::newRow("named pipe") << "pipe";
-    QTest::newRow("folder") << "folder";
-    QTest::newRow("device") << "device";
+    QTest::addColumn<int>("fault");
+    QTest::newRow("named pipe") << "pipe" << int(DataFileFault::NotAFile);
+    QTest::newRow("folder") << "folder" << int(DataFileFault::NotAFile);
+    QTest::newRow("device") << "device" << int(DataFileFault::NotAFile);
+    QTest::newRow("link to a device") << "link" << int(DataFileFault::NotAFile);
+    QTest::newRow("unreadable file") << "unreadable" << int(DataFileFault::PermissionDenied);
+    QTest::newRow("in a folder that cannot be searched") << "unsearchable" << int(DataFileFault::PermissionDenied);
 }
 
 void TestParameterFile::loadRefusesWhatIsNotAFile()
 {
     QFETCH(QString, kind);
+    QFETCH(int, fault);
     QTemporaryDir dir;
+    // So that the folder can be removed again.
+    const auto searchable = qScopeGuard([&] {
+        QFile::setPermissions(dir.filePath("inner"), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    });
     QString path = dir.filePath("data.tk");
-    if (kind == "pipe")
+    if (kind == "pipe") {
         QVERIFY(mkfifo(QFile::encodeName(path).constData(), 0600) == 0);
-    else if (kind == "folder")
+    } else if (kind == "folder") {
         QVERIFY(QDir(dir.path()).mkdir("data.tk"));
-    else
+    } else if (kind == "link") {
+        QVERIFY(QFile::link("/dev/zero", path));
+    } else if (kind == "unreadable" || kind == "unsearchable") {
+        QVERIFY(QDir(dir.path()).mkdir("inner"));
+        path = dir.filePath("inner/data.tk");
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QCOMPARE(file.write(serializeStore()), qint64(213));
+        file.close();
+        if (kind == "unreadable")
+            QVERIFY(file.setPermissions(QFileDevice::WriteOwner));
+        else
+            QVERIFY(QFile::setPermissions(dir.filePath("inner"), QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+    } else {
         path = "/dev/zero";
+    }
 
     // On a thread of its own: opening a pipe for reading waits for a writer.
+    // Permissions hold for the loading thread also when the test runs as root.
     std::atomic<bool> done{false};
     bool loaded = true;
     QByteArray image("untouched");
     QString error;
+    DataFileFault found;
     std::thread loader([&] {
-        loaded = readDataFile(path, &image, &error);
+        FilePermissions permissions;
+        loaded = readDataFile(path, &image, &error, &found);
         done = true;
     });
     const bool returned = QTest::qWaitFor([&] { return done.load(); }, 10000);
@@ -165,6 +198,7 @@ void TestParameterFile::loadRefusesWhatIsNotAFile()
     QVERIFY2(returned, "the load waited on the file");
     QVERIFY(!loaded);
     QVERIFY(!error.isEmpty());
+    QCOMPARE(int(found.kind), fault);
     QCOMPARE(image, QByteArray("untouched"));
 }
 

@@ -1,5 +1,5 @@
 // The settings file: its keys read and written, values stored as encoded
-// objects, and its faults.
+// objects, what is read in its place, the language it keeps, and its faults.
 
 #include "data/alldata.h"
 #include "data/settingsfile.h"
@@ -8,8 +8,60 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <atomic>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
+
+namespace {
+
+const QByteArray english = "[config]\nlanguage=1\n";
+
+// Puts in place of path what the test names: a named pipe, a link to an
+// endless device, a folder, or a file of the given length that begins by
+// keeping English (padded with blank lines; past a few MB left sparse).
+bool makeInPlace(const QString &path, const QString &kind, qint64 length)
+{
+    const QByteArray name = QFile::encodeName(path);
+    if (kind == QLatin1String("pipe"))
+        return ::mkfifo(name.constData(), 0600) == 0;
+    if (kind == QLatin1String("zero"))
+        return QFile::link(QStringLiteral("/dev/zero"), path);
+    if (kind == QLatin1String("folder"))
+        return QDir().mkpath(path);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(english) != english.size())
+        return false;
+    if (length > 4 * 1024 * 1024)
+        return file.resize(length);
+    return file.write(QByteArray(int(length - english.size()), '\n')) == length - english.size();
+}
+
+// readConfig on a thread of its own, given ten seconds: a read that waits on
+// a pipe fails the test instead of holding it for ever, and is then let go.
+bool readWithin(const QString &path, QString *value)
+{
+    std::atomic<bool> done{false};
+    bool read = false;
+    std::thread reader([&] {
+        read = readConfig(path, languageKey, value);
+        done = true;
+    });
+    const bool returned = QTest::qWaitFor([&] { return done.load(); }, 10000);
+    // A writer that comes and goes lets each open of the pipe that waits go
+    // on, and the reader then finds it empty.
+    while (!done) {
+        const int writer = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_NONBLOCK);
+        if (writer >= 0)
+            ::close(writer);
+        QThread::msleep(10);
+    }
+    reader.join();
+    return returned && read;
+}
+
+} // namespace
 
 class TestSettingsFile : public QObject
 {
@@ -21,6 +73,10 @@ private slots:
     void settingsFile();
     void settingsFileWithEncodedObjects_data();
     void settingsFileWithEncodedObjects();
+    void onlyASmallRegularFileIsRead_data();
+    void onlyASmallRegularFileIsRead();
+    void storedLanguage_data();
+    void storedLanguage();
     void settingsFileFaults_data();
     void settingsFileFaults();
 };
@@ -100,6 +156,76 @@ void TestSettingsFile::settingsFileWithEncodedObjects()
     QVERIFY(!writeConfig(dir.filePath("new.ini"), languageKey, "@1"));
     QVERIFY(!writeConfig(dir.filePath("new.ini"), languageKey, "1\\"));
     QVERIFY(!QFile::exists(dir.filePath("new.ini")));
+}
+
+void TestSettingsFile::onlyASmallRegularFileIsRead_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<qint64>("length");
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<int>("fault");
+    QTest::newRow("file at the largest size") << "file" << settingsFileMaxSize << "1" << int(ConfigFault::None);
+    QTest::newRow("file one byte larger") << "file" << settingsFileMaxSize + 1 << "" << int(ConfigFault::Foreign);
+    QTest::newRow("file of 300 MB") << "file" << qint64(300) * 1024 * 1024 << "" << int(ConfigFault::Foreign);
+    QTest::newRow("named pipe") << "pipe" << qint64(0) << "" << int(ConfigFault::NotAFile);
+    QTest::newRow("link to /dev/zero") << "zero" << qint64(0) << "" << int(ConfigFault::NotAFile);
+    QTest::newRow("folder") << "folder" << qint64(0) << "" << int(ConfigFault::NotAFile);
+}
+
+void TestSettingsFile::onlyASmallRegularFileIsRead()
+{
+    QFETCH(QString, kind);
+    QFETCH(qint64, length);
+    QFETCH(QString, language);
+    QFETCH(int, fault);
+
+    // Whatever lies in the settings file's place, reading it ends at once
+    // with no setting unless it is a regular file of a settings file's size;
+    // writing keeps its refusals and leaves it as it was.
+    QTemporaryDir dir;
+    const QString path = dir.filePath("user.ini");
+    QVERIFY(makeInPlace(path, kind, length));
+    QString value = "stale";
+    QVERIFY2(readWithin(path, &value), "the read waited on the file");
+    QCOMPARE(value, language);
+
+    ConfigFault found = ConfigFault::Refused;
+    QCOMPARE(writeConfig(path, languageKey, "0", &found), fault == int(ConfigFault::None));
+    QCOMPARE(int(found), fault);
+    const QFileInfo after(path);
+    QCOMPARE(after.isFile(), kind == QLatin1String("file"));
+    if (kind == QLatin1String("file") && fault != int(ConfigFault::None))
+        QCOMPARE(after.size(), length);
+}
+
+void TestSettingsFile::storedLanguage_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<int>("language");
+    QTest::newRow("no file") << QByteArray() << int(LanguageChinese);
+    QTest::newRow("no key") << QByteArray("[config]\nother=1\n") << int(LanguageChinese);
+    QTest::newRow("Chinese") << QByteArray("[config]\nlanguage=0\n") << int(LanguageChinese);
+    QTest::newRow("English") << QByteArray("[config]\nlanguage=1\n") << int(LanguageEnglish);
+    QTest::newRow("2") << QByteArray("[config]\nlanguage=2\n") << int(LanguageChinese);
+    QTest::newRow("7") << QByteArray("[config]\nlanguage=7\n") << int(LanguageChinese);
+    QTest::newRow("9") << QByteArray("[config]\nlanguage=9\n") << int(LanguageChinese);
+    QTest::newRow("-1") << QByteArray("[config]\nlanguage=-1\n") << int(LanguageChinese);
+    QTest::newRow("text") << QByteArray("[config]\nlanguage=English\n") << int(LanguageChinese);
+    QTest::newRow("1 and text") << QByteArray("[config]\nlanguage=1x\n") << int(LanguageChinese);
+}
+
+void TestSettingsFile::storedLanguage()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(int, language);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("user.ini");
+    if (!text.isNull()) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(text);
+    }
+    QCOMPARE(int(::storedLanguage(path)), language);
 }
 
 void TestSettingsFile::settingsFileFaults_data()

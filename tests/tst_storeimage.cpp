@@ -360,9 +360,13 @@ void TestStoreImage::checksWhatEachControlHolds()
     file.close();
     QByteArray loaded("untouched");
     QString error;
-    QCOMPARE(readDataFile(path, &loaded, &error), held);
+    DataFileFault fault;
+    QCOMPARE(readDataFile(path, &loaded, &error, &fault), held);
     QCOMPARE(loaded, held ? image : QByteArray("untouched"));
     QCOMPARE(error, problem);
+    // The offset that the user is told: the field's first byte.
+    QCOMPARE(int(fault.kind), int(held ? DataFileFault::None : DataFileFault::OutOfRange));
+    QCOMPARE(fault.offset, held ? -1 : offset);
 }
 
 void TestStoreImage::writesWhatTheControlsHold_data()

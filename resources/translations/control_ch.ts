@@ -104,6 +104,26 @@
         <translation>数据保存失败！</translation>
     </message>
     <message>
+        <source>该文件不存在。</source>
+        <translation>该文件不存在。</translation>
+    </message>
+    <message>
+        <source>没有读取该文件的权限。</source>
+        <translation>没有读取该文件的权限。</translation>
+    </message>
+    <message>
+        <source>这不是普通文件。</source>
+        <translation>这不是普通文件。</translation>
+    </message>
+    <message>
+        <source>文件为 %1 字节，而不是 %2 字节。</source>
+        <translation>文件为 %1 字节，而不是 %2 字节。</translation>
+    </message>
+    <message>
+        <source>偏移 %1 处的值超出其控件的范围。</source>
+        <translation>偏移 %1 处的值超出其控件的范围。</translation>
+    </message>
+    <message>
         <source>系统设置</source>
         <translation>系统设置</translation>
     </message>

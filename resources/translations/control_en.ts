@@ -112,6 +112,26 @@ RENCE</translation>
         <translation>Data saving failed!</translation>
     </message>
     <message>
+        <source>该文件不存在。</source>
+        <translation>The file does not exist.</translation>
+    </message>
+    <message>
+        <source>没有读取该文件的权限。</source>
+        <translation>Permission denied.</translation>
+    </message>
+    <message>
+        <source>这不是普通文件。</source>
+        <translation>Not a regular file.</translation>
+    </message>
+    <message>
+        <source>文件为 %1 字节，而不是 %2 字节。</source>
+        <translation>%1 bytes, not %2.</translation>
+    </message>
+    <message>
+        <source>偏移 %1 处的值超出其控件的范围。</source>
+        <translation>The value at offset %1 is outside its control&apos;s range.</translation>
+    </message>
+    <message>
         <source>系统设置</source>
         <translation>System Set</translation>
     </message>
