@@ -149,9 +149,12 @@ private:
             return;
         }
         // The shell becomes the panel, so the process started is the panel's.
+        // The program is opened before the mount: a build under /tmp is
+        // hidden behind it afterwards.
         panel.start(QStringLiteral("unshare"),
-                    {"-r", "-m", "--propagation", "private", "/bin/sh", "-c", "mount --bind \"$0\" /tmp && exec \"$1\"",
-                     tmp->dir.path(), QStringLiteral(WRENFIELD_PANEL_PROGRAM)});
+                    {"-r", "-m", "--propagation", "private", "/bin/sh", "-c",
+                     "exec 9<\"$1\" && mount --bind \"$0\" /tmp && exec /proc/self/fd/9", tmp->dir.path(),
+                     QStringLiteral(WRENFIELD_PANEL_PROGRAM)});
     }
 };
 
