@@ -461,7 +461,7 @@ void CommunicationThread::timerRead()
         // not begin with its acknowledgement and nobody would act on it.
         const int at = collected.indexOf(expectedReplies.first());
         const QByteArray reply = at > 0 ? collected.mid(at) : collected;
-        const QByteArray &flag = expectedReplies.first();
+        const QByteArray flag = expectedReplies.first();
         // An answer comes after every answer to what went out before the
         // command: only the copies of this one are owed now.
         const bool certain = flag != doubtfulReply;
