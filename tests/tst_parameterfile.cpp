@@ -187,11 +187,12 @@ void TestParameterFile::loadRefusesWhatIsNotAFile()
     });
     const bool returned = QTest::qWaitFor([&] { return done.load(); }, 10000);
     if (!returned) {
-        // Let the blocked open go on, so that the thread can end.
+        // Let the blocked open go on, and the read after it end, so that the
+        // thread can end.
         const int writer = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_NONBLOCK);
-        loader.join();
         if (writer >= 0)
             ::close(writer);
+        loader.join();
     } else {
         loader.join();
     }
