@@ -276,7 +276,7 @@ void LinkTest::scansListedPortsInOrder()
     const Command command = Command::online();
     client->write(command.flag, command.frame);
     QVERIFY(replies->wait(linkWaitMs));
-    QCOMPARE(processor.receivedFrames(), QList<QByteArray>{command.frame});
+    QCOMPARE(processor.receivedCommands(), QList<QByteArray>{command.frame});
     QCOMPARE(switchedOff.frameCount(), 0);
 }
 

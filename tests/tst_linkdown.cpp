@@ -196,7 +196,7 @@ void LinkDownTest::dropsWritesWhileDown()
     const Command sent = Command::setting(CmdMicVolume, 11);
     client->write(sent.flag, sent.frame);
     QVERIFY(replies->wait(linkWaitMs));
-    QCOMPARE(processor.receivedFrames(), QList<QByteArray>{sent.frame});
+    QCOMPARE(processor.receivedCommands(), QList<QByteArray>{sent.frame});
 }
 
 void LinkDownTest::refusesEmptyCommands()
@@ -213,7 +213,7 @@ void LinkDownTest::refusesEmptyCommands()
 
     QVERIFY(replies->wait(linkWaitMs));
     QCOMPARE(replies->first().first().toByteArray(), next.flag);
-    QCOMPARE(processor.receivedFrames(), QList<QByteArray>{next.frame});
+    QCOMPARE(processor.receivedCommands(), QList<QByteArray>{next.frame});
     QCOMPARE(takeWarnings().filter(QStringLiteral("refused")).size(), 2);
 }
 

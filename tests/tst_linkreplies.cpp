@@ -19,16 +19,6 @@ using namespace Protocol;
 
 namespace {
 
-// Repeats of one frame (re-sends) count once.
-QList<QByteArray> withoutRepeats(const QList<QByteArray> &frames)
-{
-    QList<QByteArray> distinct;
-    for (const QByteArray &frame : frames)
-        if (distinct.isEmpty() || distinct.last() != frame)
-            distinct.append(frame);
-    return distinct;
-}
-
 // Resident memory of this process, in KiB.
 qint64 residentKiB()
 {
@@ -180,7 +170,7 @@ void LinkRepliesTest::coalescesWaitingCommands()
     processor.setSilent(false);
 
     QVERIFY(QTest::qWaitFor([&] { return replies->count() == delivered.size(); }, linkWaitMs));
-    QCOMPARE(withoutRepeats(processor.receivedFrames()), delivered);
+    QCOMPARE(processor.receivedCommands(), delivered);
     // The writes queued behind the head did not send it again: on the network
     // it goes out at once and again no sooner than the next poll.
     QList<qint64> headNs;
@@ -297,7 +287,7 @@ void LinkRepliesTest::deliversEveryCommandDespiteLostReplies()
     QList<QByteArray> sent;
     for (const Command &command : commands)
         sent.append(command.frame);
-    QCOMPARE(withoutRepeats(processor.receivedFrames()), sent);
+    QCOMPARE(processor.receivedCommands(), sent);
 }
 
 void LinkRepliesTest::dropsUnaskedBytesWhileIdle_data()

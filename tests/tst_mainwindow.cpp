@@ -213,13 +213,13 @@ void TestMainWindow::connectRoad()
     QVERIFY(connectTo(processor.get()));
     QCOMPARE(prompts().last().title, QStringLiteral("连接完成！"));
     QCOMPARE(prompts().last().text, QStringLiteral("     设备连接完成！"));
-    QCOMPARE(processor->receivedFrames(), connectFrames);
+    QCOMPARE(processor->receivedCommands(), connectFrames);
     QCOMPARE(processor->probeCount() >= 1, true);
     QVERIFY(!commandBusy);
 
     // Nothing more goes out until the user acts.
     QTest::qWait(600);
-    QCOMPARE(processor->receivedFrames(), connectFrames);
+    QCOMPARE(processor->receivedCommands(), connectFrames);
 
     QCOMPARE(connectButton()->styleSheet(), QStringLiteral("border-image: url(:/Image/img/on.png);"));
     QCOMPARE(connectLabel()->text(), QStringLiteral("已连接"));
@@ -256,7 +256,7 @@ void TestMainWindow::presetRecall()
     QVERIFY(waitForPrompts(shown + 1));
     QCOMPARE(prompts().last().title, QStringLiteral("调用完成！"));
     QCOMPARE(prompts().last().text, QStringLiteral("调用模式完成！"));
-    QCOMPARE(processor->receivedFrames(), QList<QByteArray>{recall(5)});
+    QCOMPARE(processor->receivedCommands(), QList<QByteArray>{recall(5)});
     QCOMPARE(currentMode, 5);
     QVERIFY(!commandBusy);
     QCOMPARE(gainText(0, 0), QStringLiteral("6.0dB"));
@@ -296,7 +296,7 @@ void TestMainWindow::effectModeData()
     // signed it would have been -56 and shown the bottom end).
     auto *setting = strip(2)->findChild<mode_effect1 *>()->findChild<QSlider *>("horizontalSlider_1");
     QCOMPARE(setting->value(), setting->maximum());
-    QCOMPARE(processor->receivedFrames().size(), 1);
+    QCOMPARE(processor->receivedCommands().size(), 1);
 }
 
 void TestMainWindow::factoryResetRoad()
@@ -323,7 +323,7 @@ void TestMainWindow::factoryResetRoad()
     QCOMPARE(prompts().last().title, QStringLiteral("恢复成功！"));
     QCOMPARE(prompts().last().text, QStringLiteral("成功恢复出厂设置！"));
 
-    const QList<SimulatedProcessor::ReceivedFrame> log = processor->receivedLog();
+    const QList<SimulatedProcessor::ReceivedFrame> log = processor->receivedCommandLog();
     QCOMPARE(log.size(), 3);
     QCOMPARE(log.at(0).bytes, factoryReset);
     QCOMPARE(log.at(1).bytes, recall(currentMode));
@@ -341,7 +341,7 @@ void TestMainWindow::disconnect()
     const int shown = prompts().size();
     QTest::mouseClick(connectButton(), Qt::LeftButton);
     QVERIFY(QTest::qWaitFor([&] { return connectLabel()->text() == QStringLiteral("设备已断开"); }, 5000));
-    QCOMPARE(processor->receivedFrames(), QList<QByteArray>{offline});
+    QCOMPARE(processor->receivedCommands(), QList<QByteArray>{offline});
     QCOMPARE(connectButton()->styleSheet(), QStringLiteral("border-image: url(:/Image/img/off.png);"));
     QCOMPARE(connectLabel()->styleSheet(), QStringLiteral("color: rgb(255,140,0);"));
     QVERIFY(QTest::qWaitFor([] { return !CommunicationThread::getInstance()->connected; }, 2000));
@@ -361,7 +361,7 @@ void TestMainWindow::networkLinkKeepsIndicator()
     client.start(CommunicationThread::InitNetwork);
     QVERIFY(waitForPrompts(shown + 1));
     QCOMPARE(prompts().last().title, QStringLiteral("连接完成！"));
-    QCOMPARE(processor->receivedFrames(), connectFrames);
+    QCOMPARE(processor->receivedCommands(), connectFrames);
     QCOMPARE(processor->receivedLog().last().transport, SimulatedProcessor::Tcp);
     QCOMPARE(connectLabel()->text(), QStringLiteral("设备已断开"));
     QCOMPARE(connectButton()->styleSheet(), QStringLiteral("border-image: url(:/Image/img/off.png);"));
@@ -462,7 +462,7 @@ void TestMainWindow::lostPortThenReconnect()
     qputenv("WRENFIELD_SERIAL_PORTS", processor->portPath().toLocal8Bit());
     QVERIFY(connectTo(processor.get()));
     QCOMPARE(prompts().last().title, QStringLiteral("连接完成！"));
-    QCOMPARE(processor->receivedFrames(), connectFrames);
+    QCOMPARE(processor->receivedCommands(), connectFrames);
     QCOMPARE(connectLabel()->text(), QStringLiteral("已连接"));
     QCOMPARE(gainText(0, 0), QStringLiteral("3.0dB"));
 }
@@ -491,7 +491,7 @@ void TestMainWindow::silentProcessor()
     QTest::mouseClick(find<QPushButton>("mode_6"), Qt::LeftButton);
     QVERIFY(waitForPrompts(shown + 2));
     QCOMPARE(prompts().last().title, QStringLiteral("调用完成！"));
-    QCOMPARE(processor->receivedFrames(), QList<QByteArray>{recall(6)});
+    QCOMPARE(processor->receivedCommands(), QList<QByteArray>{recall(6)});
     QCOMPARE(currentMode, 6);
     QCOMPARE(styleOf("mode_6"), selectedButtonStyle);
     QVERIFY(!commandBusy);

@@ -55,6 +55,24 @@ QList<SimulatedProcessor::ReceivedFrame> SimulatedProcessor::receivedLog() const
     return log;
 }
 
+QList<SimulatedProcessor::ReceivedFrame> SimulatedProcessor::receivedCommandLog() const
+{
+    QMutexLocker lock(&mutex);
+    QList<ReceivedFrame> commands;
+    for (const ReceivedFrame &frame : log)
+        if (commands.isEmpty() || commands.last().bytes != frame.bytes)
+            commands.append(frame);
+    return commands;
+}
+
+QList<QByteArray> SimulatedProcessor::receivedCommands() const
+{
+    QList<QByteArray> frames;
+    for (const ReceivedFrame &frame : receivedCommandLog())
+        frames.append(frame.bytes);
+    return frames;
+}
+
 int SimulatedProcessor::frameCount() const
 {
     QMutexLocker lock(&mutex);

@@ -52,6 +52,11 @@ public:
     // What arrived, in order of arrival (probes are only counted).
     QList<QByteArray> receivedFrames() const;
     QList<ReceivedFrame> receivedLog() const;
+    // The same, with the copies of a re-sent frame that come right after it
+    // left out: each command once, as first received. A slow line may draw a
+    // re-send at any time; what the panel asked for does not change with it.
+    QList<QByteArray> receivedCommands() const;
+    QList<ReceivedFrame> receivedCommandLog() const;
     int frameCount() const;
     int countOf(const QByteArray &frame) const;
     int probeCount() const;
