@@ -5,13 +5,13 @@
 
 #include "data/heldedits.h"
 
+#include "support/hexbytes.h"
+
 #include <QtTest>
 
 namespace {
 
-const QByteArray header = QByteArray::fromHex("a57138323634");
-
-QByteArray frame(const char *hex) { return header + QByteArray::fromHex(hex); }
+QByteArray frame(const char *afterHeader) { return requestFrame(afterHeader); }
 
 const QByteArray centreMusic48 = frame("0406023038");
 const QByteArray centreMusic50 = frame("040602323a");
@@ -85,7 +85,7 @@ void TestHeldEdits::replacedMemoryDropsThemAll_data()
     QTest::newRow("block read 3") << frame("050000100308");
     QTest::newRow("recall mode 5") << frame("050905100108");
     QTest::newRow("factory reset") << frame("0308ff07");
-    QTest::newRow("parameter image download") << header + QByteArray::fromHex("d513") + QByteArray(213, 0);
+    QTest::newRow("parameter image download") << requestFrame("d513") + QByteArray(213, 0);
 }
 
 void TestHeldEdits::replacedMemoryDropsThemAll()

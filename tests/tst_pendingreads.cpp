@@ -10,13 +10,15 @@
 #include "data/protocol.h"
 
 #include <QSignalSpy>
+#include "support/hexbytes.h"
+
 #include <QtTest>
 
 namespace {
 
 const QByteArray header = QByteArray::fromHex("a57138323634");
 
-QByteArray frame(const char *hex) { return header + QByteArray::fromHex(hex); }
+QByteArray frame(const char *afterHeader) { return requestFrame(afterHeader); }
 
 const QByteArray online = frame("02017f");
 const QByteArray offline = frame("020100");
