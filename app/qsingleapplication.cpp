@@ -141,12 +141,6 @@ QString QSingleApplication::guardFolder()
     return QString();
 }
 
-QString QSingleApplication::lockFileName()
-{
-    const QString folder = guardFolder();
-    return folder.isEmpty() ? QString() : lockIn(folder);
-}
-
 bool QSingleApplication::greetRunningPanel()
 {
     // The panel holding the lock may not be listening yet, so a refusal is

@@ -31,8 +31,6 @@ public:
     // temporary folder is unusable. Empty when there is none: the panel then
     // runs without the guard and says so on its error stream.
     static QString guardFolder();
-    // The lock file held by the running panel, in the guard folder.
-    static QString lockFileName();
 
 signals:
     // Once for each message from a later start. Nothing acts on it: the

@@ -179,21 +179,12 @@ struct StepRow {
 };
 constexpr StepRow stepRows[] = {{20, 0, 1}, {150, 130, 2}, {500, 305, 3}, {1400, 605, 4}, {4000, 1255, 10}};
 
-const StepRow &rowOfFreq(int hz)
+// The row a frequency (key fromHz) or an index (key fromIndex) lies in.
+const StepRow &rowOf(int StepRow::*key, int value)
 {
     const StepRow *found = &stepRows[0];
     for (const StepRow &row : stepRows) {
-        if (row.fromHz < hz)
-            found = &row;
-    }
-    return *found;
-}
-
-const StepRow &rowOfIndex(int index)
-{
-    const StepRow *found = &stepRows[0];
-    for (const StepRow &row : stepRows) {
-        if (row.fromIndex < index)
+        if (row.*key < value)
             found = &row;
     }
     return *found;
@@ -203,7 +194,7 @@ const StepRow &rowOfIndex(int index)
 // (halfway between two steps, the upper one).
 int stepIndex(int hz, bool nearest)
 {
-    const StepRow &row = rowOfFreq(hz);
+    const StepRow &row = rowOf(&StepRow::fromHz, hz);
     const long long above = static_cast<long long>(hz) - row.fromHz + (nearest ? row.stepHz / 2 : 0);
     return saturated(above / row.stepHz + row.fromIndex);
 }
@@ -216,7 +207,7 @@ int freqToLowerIndex(int hz) { return stepIndex(hz, false); }
 
 int indexToFreq(int index)
 {
-    const StepRow &row = rowOfIndex(index);
+    const StepRow &row = rowOf(&StepRow::fromIndex, index);
     return saturated(row.fromHz + (static_cast<long long>(index) - row.fromIndex) * row.stepHz);
 }
 

@@ -24,6 +24,9 @@ void HeldEdits::hold(QList<QByteArray> flags, QList<QByteArray> frames)
 
 void HeldEdits::sent(QByteArray, QByteArray frame)
 {
+    // Every command the panel sends comes here; nearly always nothing is held.
+    if (held.isEmpty())
+        return;
     if (replacesMemory(frame))
         held.clear();
     else

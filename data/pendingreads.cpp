@@ -3,11 +3,13 @@
 #include "data/alldata.h"
 #include "data/commandfields.h"
 
+#include <algorithm>
+
 namespace {
 
-PendingReads::Reply replyOf(const QByteArray &frame)
+PendingReads::Reply replyOf(CommandKind kind, const QByteArray &frame)
 {
-    switch (commandKind(frame)) {
+    switch (kind) {
     case CommandKind::Online:
         return PendingReads::LinkOnline;
     case CommandKind::BlockRead:
@@ -21,9 +23,8 @@ PendingReads::Reply replyOf(const QByteArray &frame)
     }
 }
 
-bool isHeldOnGiveUp(const QByteArray &frame)
+bool isHeldOnGiveUp(CommandKind kind)
 {
-    const CommandKind kind = commandKind(frame);
     return kind == CommandKind::Edit || kind == CommandKind::EffectMode;
 }
 
@@ -39,10 +40,11 @@ void PendingReads::sent(QByteArray flag, QByteArray frame)
     Command command;
     command.flag = flag;
     command.frame = frame;
-    command.reply = replyOf(frame);
+    command.kind = commandKind(frame);
+    command.reply = replyOf(command.kind, frame);
     command.answer.asked = command.reply != NoReply;
 
-    switch (commandKind(frame)) {
+    switch (command.kind) {
     case CommandKind::Download:
     case CommandKind::FactoryReset:
         editAll();
@@ -116,7 +118,7 @@ void PendingReads::dropped(bool gaveUp)
         QList<QByteArray> flags;
         QList<QByteArray> frames;
         for (const Command &command : qAsConst(inLink)) {
-            if (isHeldOnGiveUp(command.frame) && !supersededLater(command.frame)) {
+            if (isHeldOnGiveUp(command.kind) && !supersededLater(command.frame)) {
                 flags.append(command.flag);
                 frames.append(command.frame);
             }
@@ -137,20 +139,30 @@ bool PendingReads::supersededLater(const QByteArray &frame) const
     return false;
 }
 
-void PendingReads::edit(const void *field)
+// Every command still on its way: sent and not yet reported, or in the link.
+template <class Visit>
+void PendingReads::forEachCommand(Visit visit)
 {
     for (Command &command : unreported)
-        command.answer.edited.insert(field);
+        visit(command);
     for (Command &command : inLink)
-        command.answer.edited.insert(field);
+        visit(command);
+}
+
+bool PendingReads::anyCommand(const std::function<bool(const Command &)> &test) const
+{
+    return std::any_of(unreported.cbegin(), unreported.cend(), test)
+        || std::any_of(inLink.cbegin(), inLink.cend(), test);
+}
+
+void PendingReads::edit(const void *field)
+{
+    forEachCommand([field](Command &command) { command.answer.edited.insert(field); });
 }
 
 void PendingReads::editAll()
 {
-    for (Command &command : unreported)
-        command.answer.allEdited = true;
-    for (Command &command : inLink)
-        command.answer.allEdited = true;
+    forEachCommand([](Command &command) { command.answer.allEdited = true; });
 }
 
 PendingReads::Answer PendingReads::answered(Reply reply)
@@ -167,24 +179,12 @@ PendingReads::Answer PendingReads::answered(Reply reply)
 
 bool PendingReads::isOpen(Reply reply) const
 {
-    for (const Command &command : unreported)
-        if (command.reply == reply)
-            return true;
-    for (const Command &command : inLink)
-        if (command.reply == reply)
-            return true;
-    return false;
+    return anyCommand([reply](const Command &command) { return command.reply == reply; });
 }
 
 bool PendingReads::anyOpen() const
 {
-    for (const Command &command : unreported)
-        if (command.reply != NoReply)
-            return true;
-    for (const Command &command : inLink)
-        if (command.reply != NoReply)
-            return true;
-    return false;
+    return anyCommand([](const Command &command) { return command.reply != NoReply; });
 }
 
 void PendingReads::clear()

@@ -14,10 +14,14 @@
 // follows those reports in a mirror of the link's queue, so an entry closes
 // exactly when its command is answered, replaced or dropped.
 
+#include "data/commandfields.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QObject>
 #include <QSet>
+
+#include <functional>
 
 class PendingReads : public QObject
 {
@@ -75,11 +79,15 @@ private:
     struct Command {
         QByteArray flag;
         QByteArray frame;
+        CommandKind kind = CommandKind::Other;
         Reply reply = NoReply;
         Answer answer;
         int effectModeAsked = noEffectMode;
     };
 
+    template <class Visit>
+    void forEachCommand(Visit visit);
+    bool anyCommand(const std::function<bool(const Command &)> &test) const;
     void edit(const void *field);
     void editAll();
     bool anyOpen() const;
