@@ -36,6 +36,10 @@ constexpr int giveUpRetryCount = 100;
 // The read trace shows this much of a read: every real reply fits whole, and a
 // flood does not fill the log.
 constexpr int tracedReadBytes = 256;
+// How long a processor may take over one frame before it is taken for one
+// that lost the frame; and what the line adds to an answer's way.
+constexpr qint64 maxAnswerTimeMs = 2000;
+constexpr qint64 answerSlackMs = 20;
 
 // Lists the serial ports to try. WRENFIELD_SERIAL_PORTS (device paths separated
 // by ':') replaces the system's list, which never holds pseudo-terminals.
@@ -120,6 +124,7 @@ CommunicationThread::CommunicationThread()
       rpFrame(bytesOf(std::begin(Protocol::storedFrameBytes), std::end(Protocol::storedFrameBytes))),
       rpFlag(bytesOf(std::begin(Protocol::storedFlagBytes), std::end(Protocol::storedFlagBytes)))
 {
+    clock.start();
 }
 
 CommunicationThread::~CommunicationThread()
@@ -219,7 +224,7 @@ bool CommunicationThread::NetworkInit()
     const QScopedValueRollback<bool> readingProbeAnswers(probing, true);
     if (!tcpSocket) {
         tcpSocket = new QTcpSocket;
-        connect(tcpSocket, SIGNAL(readyRead()), this, SLOT(discardUnasked()));
+        connect(tcpSocket, SIGNAL(readyRead()), this, SLOT(bytesArrived()));
     }
     tcpSocket->abort();
     tcpSocket->connectToHost(deviceAddress, devicePort.toUShort(), QIODevice::ReadWrite,
@@ -257,7 +262,7 @@ bool CommunicationThread::openNextPort()
         return false;
     if (!serialPort) {
         serialPort = new QSerialPort;
-        connect(serialPort, SIGNAL(readyRead()), this, SLOT(discardUnasked()));
+        connect(serialPort, SIGNAL(readyRead()), this, SLOT(bytesArrived()));
     }
     if (serialPort->isOpen())
         serialPort->close();
@@ -295,13 +300,14 @@ void CommunicationThread::Write(QByteArray flag, QByteArray data)
     if (sendQueue.size() > 1 && setsSameSetting(data, sendQueue.last())) {
         replaced = sendQueue.takeLast();
         expectedReplies.removeLast();
+        queueIds.removeLast();
     }
     expectedReplies.append(flag);
     sendQueue.append(data);
+    queueIds.append(nextCommandId++);
     emit CommandQueued(data, replaced);
     // A command already in flight keeps its own cadence: sending it again now
-    // would only add answers for a slow processor to work through, and the
-    // input it would discard may hold the answer on its way.
+    // would only add answers for a slow processor to work through.
     if (sendQueue.size() == 1)
         sendNext();
 }
@@ -312,7 +318,7 @@ void CommunicationThread::sendNext()
         return;
 
     // Slower sending once the count has reached 20, slower still from 50. A
-    // re-send held back for a partial reply may skip the call at exactly 20 or 50.
+    // re-send held back may skip the call at exactly 20 or 50.
     if (retryCount >= lateRetryCount)
         sendDelay = lateSendDelayMs;
     else if (retryCount >= laterRetryCount)
@@ -321,17 +327,16 @@ void CommunicationThread::sendNext()
     if (sendQueue.first() != currentFrame) {
         currentFrame = sendQueue.first();
         sends = 0;
+        // A new command: answers overdue by now are not coming.
+        forgetOverdue(now());
     } else if (retryCount > giveUpRetryCount) {
         readTimer->stop();
         sendTimer->stop();
         currentFrame.clear();
-        sends = 0;
         retryCount = 1;
-        if (blockReplyLength(expectedReplies.first()) == 0)
-            doubtfulReply = expectedReplies.first();
-        owedAnswers = 0;
         expectedReplies.clear();
         sendQueue.clear();
+        queueIds.clear();
         restartReply();
         emit QueueDropped(true);
         if (linkType == SerialLink)
@@ -342,21 +347,16 @@ void CommunicationThread::sendNext()
         return;
     }
 
-    // Whatever arrived before this transmission belongs to an answer not waited for.
+    // A beginning read before this transmission does not begin its answer:
+    // it was held for a poll and did not come whole.
     restartReply();
     if (serialPort && serialPort->isOpen()) {
-        // Read and drop rather than flush the driver's queue: a flush between
-        // the port's read notification and its read leaves that read with
-        // nothing, which the serial port reports as a resource error, and the
-        // live port would be taken for lost.
-        discardInput(serialPort);
         if (!sendTimer->isActive())
             sendTimer->start(sendDelay);
     } else if (tcpSocket && tcpSocket->state() == QAbstractSocket::ConnectedState) {
         tcpSocket->write(currentFrame);
         tcpSocket->flush();
-        ++sends;
-        emit FrameSent(currentFrame);
+        transmitted();
     }
     if (!readTimer->isActive())
         readTimer->start(readInterval);
@@ -365,14 +365,22 @@ void CommunicationThread::sendNext()
 void CommunicationThread::timeSend()
 {
     sendTimer->stop();
-    if (!serialPort || !serialPort->isOpen())
+    if (!serialPort || !serialPort->isOpen() || currentFrame.isEmpty())
         return;
     serialPort->write(currentFrame);
     // Hand the bytes to the device now rather than at the next turn of the
     // event loop: the panel may be about to quit.
     serialPort->flush();
-    ++sends;
+    transmitted();
+}
+
+// currentFrame has just left: its answer is owed from now on.
+void CommunicationThread::transmitted()
+{
     emit FrameSent(currentFrame);
+    if (expectedReplies.isEmpty())
+        return;
+    unanswered.append(Transmission{expectedReplies.first(), queueIds.first(), now(), sends++ == 0});
 }
 
 QByteArray CommunicationThread::readAvailable()
@@ -384,33 +392,144 @@ QByteArray CommunicationThread::readAvailable()
     return QByteArray();
 }
 
-bool CommunicationThread::replyAccepted(const QByteArray &bytes) const
+qint64 CommunicationThread::now() const
 {
-    const QByteArray &flag = expectedReplies.first();
-    const int at = bytes.indexOf(flag);
-    if (at >= 0)
-        return bytes.size() - at >= completeReplySize(flag);
-    const int length = blockReplyLength(flag);
-    return length > 0 && bytes.size() >= length && bytes.startsWith(flag.left(2));
+    return clock.elapsed();
 }
 
-// What of these bytes can begin the head's reply and is kept for the next poll:
-// a block from its first byte; an acknowledgement from its first byte once it
-// came whole (its data is still arriving), else a trailing part of it. Bytes in
-// front belong to an answer to an earlier transmission and are dropped.
-QByteArray CommunicationThread::replyBeginning(const QByteArray &bytes) const
+// The earliest complete answer in the bytes to any unanswered transmission,
+// given to the oldest transmission that waits for an answer of its kind.
+CommunicationThread::Answer CommunicationThread::firstAnswer(const QByteArray &bytes) const
 {
-    const QByteArray &flag = expectedReplies.first();
-    if (blockReplyLength(flag) > 0)
-        return !bytes.isEmpty() && flag.startsWith(bytes.left(2)) ? bytes : QByteArray();
-    const int at = bytes.indexOf(flag);
-    if (at >= 0)
-        return bytes.mid(at);
-    for (int length = qMin(flag.size() - 1, bytes.size()); length > 0; --length) {
-        if (bytes.endsWith(flag.left(length)))
-            return bytes.right(length);
+    Answer first;
+    for (int index = 0; index < unanswered.size(); ++index) {
+        const QByteArray &flag = unanswered.at(index).reply;
+        const int length = blockReplyLength(flag);
+        const int at = length > 0 ? bytes.indexOf(flag.left(2)) : bytes.indexOf(flag);
+        if (at < 0)
+            continue;
+        const int size = length > 0 ? length : completeReplySize(flag);
+        if (bytes.size() - at < size)
+            continue;
+        if (first.transmission < 0 || at < first.at)
+            first = Answer{index, at, size};
     }
-    return QByteArray();
+    return first;
+}
+
+// Takes every complete answer out of the bytes, in order. True when one
+// answered the command in flight; headReply then holds the bytes from that
+// answer on.
+bool CommunicationThread::takeAnswers(QByteArray &bytes, qint64 arrival, QByteArray *headReply)
+{
+    bool headAnswered = false;
+    for (;;) {
+        const Answer answer = firstAnswer(bytes);
+        if (answer.transmission < 0)
+            break;
+        const quint64 command = unanswered.at(answer.transmission).command;
+        attribute(answer.transmission, arrival);
+        if (!headAnswered && !queueIds.isEmpty() && command == queueIds.first() && !currentFrame.isEmpty()) {
+            headAnswered = true;
+            // The answers to its other copies may follow; they were read
+            // with this reply and go with it.
+            *headReply = bytes.mid(answer.at);
+        }
+        bytes = bytes.mid(answer.at + answer.size);
+    }
+    return headAnswered;
+}
+
+// The processor answers in order: the transmissions before this one were
+// lost on the way, or their answers were.
+void CommunicationThread::attribute(int transmission, qint64 arrival)
+{
+    const qint64 started = qMax(unanswered.at(transmission).wireAt, lastAnswerAt);
+    const QByteArray flag = unanswered.at(transmission).reply;
+    // A copy's answer may come soon after the first's, when the processor
+    // works on several at once: only a first transmission tells the time.
+    const bool timed = unanswered.at(transmission).first;
+    for (int index = 0; index < transmission; ++index)
+        if (!doubtfulReplies.contains(unanswered.at(index).reply))
+            doubtfulReplies.append(unanswered.at(index).reply);
+    unanswered.erase(unanswered.begin(), unanswered.begin() + transmission + 1);
+    // Another kind of answer came after the doubtful ones: nothing more of
+    // theirs is on its way.
+    if (!doubtfulReplies.contains(flag))
+        doubtfulReplies.clear();
+    if (timed)
+        answerTimeMs = qBound<qint64>(0, arrival - started, maxAnswerTimeMs);
+    lastAnswerAt = qMax(lastAnswerAt, arrival);
+}
+
+// Where in the bytes an answer to an unanswered transmission may have begun
+// and is still arriving, or -1.
+int CommunicationThread::partialAnswerAt(const QByteArray &bytes) const
+{
+    int keepFrom = -1;
+    for (const Transmission &transmission : unanswered) {
+        const QByteArray &flag = transmission.reply;
+        int at = -1;
+        if (blockReplyLength(flag) > 0) {
+            at = bytes.indexOf(flag.left(2));
+            if (at < 0 && bytes.endsWith(flag.left(1)))
+                at = bytes.size() - 1;
+        } else {
+            at = bytes.indexOf(flag);
+            for (int length = qMin(flag.size() - 1, bytes.size()); at < 0 && length > 0; --length)
+                if (bytes.endsWith(flag.left(length)))
+                    at = bytes.size() - length;
+        }
+        if (at >= 0 && (keepFrom < 0 || at < keepFrom))
+            keepFrom = at;
+    }
+    return keepFrom;
+}
+
+// When the answer to this transmission is overdue: the processor starts on a
+// frame once it has answered the ones before, and takes about answerTimeMs
+// over each; twice that, and a little for the line, is waited.
+qint64 CommunicationThread::answerDeadline(int transmission) const
+{
+    const qint64 started = qMax(unanswered.at(transmission).wireAt, lastAnswerAt + transmission * answerTimeMs);
+    return started + 2 * answerTimeMs + answerSlackMs;
+}
+
+bool CommunicationThread::processorMayBeBusy(qint64 at) const
+{
+    for (int index = 0; index < unanswered.size(); ++index)
+        if (at < answerDeadline(index))
+            return true;
+    return false;
+}
+
+void CommunicationThread::forgetOverdue(qint64 at)
+{
+    int overdue = 0;
+    while (overdue < unanswered.size() && at >= answerDeadline(overdue))
+        ++overdue;
+    for (int index = 0; index < overdue; ++index)
+        if (!doubtfulReplies.contains(unanswered.at(index).reply))
+            doubtfulReplies.append(unanswered.at(index).reply);
+    unanswered.erase(unanswered.begin(), unanswered.begin() + overdue);
+}
+
+void CommunicationThread::acceptHead(const QByteArray &reply)
+{
+    qDebug() << "checkFlag" << expectedReplies.size() << sendQueue.size() << expectedReplies.first().toHex()
+             << sendQueue.first().toHex();
+    const bool certain = !doubtfulReplies.contains(expectedReplies.first());
+    currentFrame.clear();
+    retryCount = 1;
+    expectedReplies.removeFirst();
+    queueIds.removeFirst();
+    const QByteArray answered = sendQueue.takeFirst();
+    restartReply();
+    readTimer->stop();
+    sendDelay = firstSendDelayMs;
+    sendNext();
+    emit CommandAnswered(answered, certain);
+    emit ReadyRead(reply);
 }
 
 void CommunicationThread::restartReply()
@@ -419,77 +538,33 @@ void CommunicationThread::restartReply()
     resendHeld = false;
 }
 
-// Takes the answers owed to earlier copies out of these bytes; true when one
-// came.
-bool CommunicationThread::skipOwedAnswers(QByteArray &bytes)
-{
-    bool skipped = false;
-    while (owedAnswers > 0) {
-        const int at = bytes.indexOf(owedReply);
-        if (at < 0)
-            break;
-        bytes = bytes.mid(at + completeReplySize(owedReply));
-        --owedAnswers;
-        skipped = true;
-    }
-    return skipped;
-}
-
-void CommunicationThread::discardInput(QIODevice *device)
-{
-    QByteArray dropped = device->read(device->bytesAvailable());
-    skipOwedAnswers(dropped);
-}
-
 void CommunicationThread::timerRead()
 {
     const QByteArray bytes = readAvailable();
+    const qint64 pollAt = now();
+    // The bytes came at the last notice of their arrival since the previous
+    // poll; without one, now.
+    const qint64 arrival = lastArrivalAt > lastPollAt ? lastArrivalAt : pollAt;
+    lastPollAt = pollAt;
     if (!currentFrame.isEmpty())
         ++retryCount;
     qDebug() << "read===============" << bytes.left(tracedReadBytes).toHex() << bytes.size();
 
     QByteArray collected = replyBytes + bytes;
-    const bool earlierAnswerCame = skipOwedAnswers(collected);
-    if (expectedReplies.isEmpty())
-        return;
-
-    if (!bytes.isEmpty() && replyAccepted(collected)) {
-        qDebug() << "checkFlag" << expectedReplies.size() << sendQueue.size() << expectedReplies.first().toHex()
-                 << sendQueue.first().toHex();
-        // Bytes in front of the expected pattern, read in the same poll,
-        // belong to an earlier answer; handed on with them, the reply would
-        // not begin with its acknowledgement and nobody would act on it.
-        const int at = collected.indexOf(expectedReplies.first());
-        const QByteArray reply = at > 0 ? collected.mid(at) : collected;
-        const QByteArray flag = expectedReplies.first();
-        // An answer comes after every answer to what went out before the
-        // command: only the copies of this one are owed now.
-        const bool certain = flag != doubtfulReply;
-        if (certain)
-            doubtfulReply.clear();
-        owedReply = flag;
-        owedAnswers = blockReplyLength(flag) == 0 ? qMax(0, sends - 1) : 0;
-        currentFrame.clear();
-        sends = 0;
-        retryCount = 1;
-        expectedReplies.removeFirst();
-        const QByteArray answered = sendQueue.takeFirst();
-        restartReply();
-        readTimer->stop();
-        sendDelay = firstSendDelayMs;
-        sendNext();
-        emit CommandAnswered(answered, certain);
-        emit ReadyRead(reply);
+    QByteArray headReply;
+    const bool headAnswered = !bytes.isEmpty() && takeAnswers(collected, arrival, &headReply);
+    if (headAnswered) {
+        acceptHead(headReply);
         return;
     }
-    replyBytes = replyBeginning(collected);
-
-    if (retryCount % 2 != 0)
+    const int partial = partialAnswerAt(collected);
+    replyBytes = partial >= 0 ? collected.mid(partial) : QByteArray();
+    if (expectedReplies.isEmpty() || retryCount % 2 != 0)
         return;
     if (retryCount <= giveUpRetryCount) {
-        // The processor is still answering earlier copies; this command's
-        // answer comes after them.
-        if (earlierAnswerCame)
+        // A copy sent now would wait behind what the processor is still
+        // working through, and cost it the whole time again.
+        if (processorMayBeBusy(pollAt))
             return;
         // The reply has begun: wait one more poll for the rest before asking again.
         if (!replyBytes.isEmpty() && !resendHeld) {
@@ -500,16 +575,19 @@ void CommunicationThread::timerRead()
     sendNext();
 }
 
-// Bytes that come while no reply is expected answer nothing still waited for
-// (a command given up or answered already) or were never asked for. The polls
-// only read while a command is in flight; left in the port, these would pile up
-// without bound.
-void CommunicationThread::discardUnasked()
+// Bytes from the processor. While a command is in flight the polls read
+// them; otherwise they answer copies sent earlier, or nothing, and are taken
+// now: left in the port they would pile up without bound.
+void CommunicationThread::bytesArrived()
 {
+    lastArrivalAt = now();
     auto *device = qobject_cast<QIODevice *>(sender());
     if (!device || probing || !expectedReplies.isEmpty())
         return;
-    discardInput(device);
+    QByteArray bytes = replyBytes + device->read(device->bytesAvailable());
+    QByteArray headReply;
+    takeAnswers(bytes, lastArrivalAt, &headReply);
+    replyBytes.clear();
 }
 
 void CommunicationThread::Close()
@@ -521,6 +599,7 @@ void CommunicationThread::Close()
     const bool dropping = !sendQueue.isEmpty();
     expectedReplies.clear();
     sendQueue.clear();
+    queueIds.clear();
     if (dropping)
         emit QueueDropped(false);
 
@@ -534,14 +613,16 @@ void CommunicationThread::Close()
     }
     connected = false;
 
-    // The next link starts clean: no frame in flight, no count, no slowed sending.
+    // The next link starts clean: no frame in flight, no count, no slowed
+    // sending, nothing owed.
     currentFrame.clear();
-    sends = 0;
     retryCount = 1;
     sendDelay = firstSendDelayMs;
     restartReply();
-    owedAnswers = 0;
-    doubtfulReply.clear();
+    unanswered.clear();
+    doubtfulReplies.clear();
+    answerTimeMs = 0;
+    lastAnswerAt = 0;
 }
 
 void CommunicationThread::SerialError(QSerialPort::SerialPortError error)

@@ -2,6 +2,7 @@
 #define COMMUNICATIONTHREAD_H
 
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QList>
 #include <QObject>
 #include <QSerialPort>
@@ -78,20 +79,42 @@ signals:
     void QueueDropped(bool gaveUp);
 
 private slots:
-    void discardUnasked();
+    void bytesArrived();
 
 private:
+    // One transmission of a command, not yet answered. The processor answers
+    // what it receives in order, one frame after the other, every copy of a
+    // re-sent command included.
+    struct Transmission {
+        QByteArray reply;     // the answer it waits for
+        quint64 command = 0;  // the queued command it carries
+        qint64 wireAt = 0;    // when it left, on the link's clock
+        bool first = false;   // the command's first transmission
+    };
+    // An answer found in the bytes read.
+    struct Answer {
+        int transmission = -1; // index into unanswered
+        int at = 0;            // where it begins in the bytes
+        int size = 0;
+    };
+
     CommunicationThread();
 
     void refreshPortNames();
     bool openNextPort();
     void sendNext();
+    void transmitted();
     QByteArray readAvailable();
-    bool replyAccepted(const QByteArray &bytes) const;
-    QByteArray replyBeginning(const QByteArray &bytes) const;
+    Answer firstAnswer(const QByteArray &bytes) const;
+    bool takeAnswers(QByteArray &bytes, qint64 arrival, QByteArray *headReply);
+    void attribute(int transmission, qint64 arrival);
+    int partialAnswerAt(const QByteArray &bytes) const;
+    qint64 answerDeadline(int transmission) const;
+    bool processorMayBeBusy(qint64 now) const;
+    void forgetOverdue(qint64 now);
+    void acceptHead(const QByteArray &reply);
     void restartReply();
-    bool skipOwedAnswers(QByteArray &bytes);
-    void discardInput(QIODevice *device);
+    qint64 now() const;
 
     QSerialPort *serialPort = nullptr;
     QTcpSocket *tcpSocket = nullptr;
@@ -106,29 +129,40 @@ private:
     QTimer *readTimer = nullptr;
     QTimer *sendTimer = nullptr;
     QList<QByteArray> sendQueue;
+    // An id for each queued command, alongside sendQueue.
+    QList<quint64> queueIds;
+    quint64 nextCommandId = 1;
     QStringList portNames;
     QByteArray rpFrame;
     QByteArray rpFlag;
     QString currentPortName;
 
-    // The beginning of the head's reply, read in an earlier poll since it last
-    // went out; a reply may straddle polls.
+    // Bytes read in an earlier poll that may begin an answer still to come;
+    // an answer may straddle polls.
     QByteArray replyBytes;
-    // A reply still arriving holds back one re-send of the same transmission.
+    // An answer still arriving holds back one re-send of the same transmission.
     bool resendHeld = false;
     // A port scan or network probe is reading the answers itself.
     bool probing = false;
-    // The processor answers every copy of a re-sent command, in order. The
-    // answers still owed to copies of the last answered command look just
-    // like the answer of a next command with the same expected reply, and
-    // come before it: they are passed over, and while they keep coming the
-    // command in flight is not sent again.
-    QByteArray owedReply;
-    int owedAnswers = 0;
-    // The expected reply of a command given up on: how many of its copies
-    // will still be answered is unknown, until another command's answer
-    // comes after them.
-    QByteArray doubtfulReply;
+
+    // Every transmission whose answer has not come, oldest first. A copy goes
+    // out only once the processor can no longer be working through any of
+    // them; one that is overdue when the next command goes out is taken for
+    // lost.
+    QList<Transmission> unanswered;
+    // How long the processor took over the last command it answered at its
+    // first transmission.
+    qint64 answerTimeMs = 0;
+    // When the last answer arrived: the processor then starts on the next frame.
+    qint64 lastAnswerAt = 0;
+    // When bytes last arrived from the processor.
+    qint64 lastArrivalAt = 0;
+    qint64 lastPollAt = 0;
+    // Answers taken for lost (or given up on) that may still come: an answer
+    // like theirs is not certain to be the one waited for, until an answer of
+    // another kind has come after them.
+    QList<QByteArray> doubtfulReplies;
+    QElapsedTimer clock;
 
     static CommunicationThread *instance;
 };

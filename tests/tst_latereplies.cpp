@@ -35,10 +35,14 @@ namespace {
 
 constexpr int replyDelayMs = 150;
 constexpr int slowReplyDelayMs = 300;
+// Longer than the link waits for a processor it has seen answer within
+// replyDelayMs, so that a command goes out more than once.
+constexpr int copyDrawingDelayMs = 700;
 constexpr int editAfterMs = 20;
-// The link re-sends an unanswered command every second poll (160 ms); this
-// long without a frame means it has nothing left to send.
-constexpr int idleQuietMs = 800;
+// The link sends a copy of an unanswered command once the processor has had
+// twice its usual answer time (here at most copyDrawingDelayMs); this long
+// without a frame means it has nothing left to send.
+constexpr int idleQuietMs = 1600;
 constexpr int roadWaitMs = 20000;
 
 const QByteArray header = QByteArray::fromHex("a57138323634");
@@ -313,14 +317,14 @@ void TestLateReplies::effectModeAfterSlowAnswers_data()
 
 void TestLateReplies::effectModeAfterSlowAnswers()
 {
-    // Slower than the poll: the first choice goes out several times and every
-    // copy is answered. The second choice, made as soon as the first is
+    // Slower than the link has seen the processor answer: the first choice
+    // goes out several times and every copy is answered. The second choice, made as soon as the first is
     // done, must not take a late copy of the first's answer for its own.
     QFETCH(int, first);
     QFETCH(int, second);
     const QString done = QStringLiteral("调用完成！");
     leaveEffectMode(first);
-    processor->setReplyDelay(slowReplyDelayMs);
+    processor->setReplyDelay(copyDrawingDelayMs);
 
     const int shown = promptsTitled(done);
     processor->clearReceived();
