@@ -190,20 +190,15 @@ const StepRow &rowOf(int StepRow::*key, int value)
     return *found;
 }
 
-// The index of the step at or below hz, or with nearest the nearest step
-// (halfway between two steps, the upper one).
-int stepIndex(int hz, bool nearest)
-{
-    const StepRow &row = rowOf(&StepRow::fromHz, hz);
-    const long long above = static_cast<long long>(hz) - row.fromHz + (nearest ? row.stepHz / 2 : 0);
-    return saturated(above / row.stepHz + row.fromIndex);
-}
-
 } // namespace
 
-int freqToIndex(int hz) { return stepIndex(hz, true); }
-
-int freqToLowerIndex(int hz) { return stepIndex(hz, false); }
+// A frequency between two steps falls to the lower one: the remainder of the
+// division by the row's step is dropped.
+int freqToIndex(int hz)
+{
+    const StepRow &row = rowOf(&StepRow::fromHz, hz);
+    return saturated((static_cast<long long>(hz) - row.fromHz) / row.stepHz + row.fromIndex);
+}
 
 int indexToFreq(int index)
 {

@@ -21,15 +21,12 @@ QByteArray packFrame(int len, const QByteArray &payload);
 QByteArray makeBlockReadFrame(int n);
 QByteArray makeReadFrame(int a, int b, int c);
 
-// Frequency step index 0..2855 for 20..20000 Hz. freqToIndex takes the
-// nearest step, the upper one when a frequency lies halfway (151 Hz is 152),
-// as gains and Qs go to their nearest tenth; freqToLowerIndex the step at or
-// below (151 Hz is 150). Outside that range they follow the same formulas,
-// held at the ends of the int range where a result would not fit.
+// Frequency step index 0..2855 for 20..20000 Hz; a frequency between two steps
+// falls to the lower step (151 Hz is 150). Outside that range both follow the
+// same formulas, held at the ends of the int range where a result would not fit.
 int freqToIndex(int hz);
-int freqToLowerIndex(int hz);
 int indexToFreq(int index);
-// The frequency the processor holds once hz is sent: its step's.
+// The frequency the processor holds once hz is sent: the step at or below it.
 int freqOnStep(int hz);
 
 // Gain and Q wire forms. gainToByte and qToByte give the nearest tenth, taken

@@ -301,8 +301,8 @@ void Form1::moveSlider(int band, float gain)
 void Form1::LineEdit_Freq_slot(int band)
 {
     const QString text = withoutUnit(bandWidgets.bandFreqEdit(band, ui)->text(), QStringLiteral("Hz"));
-    // The processor holds the frequency of the step sent, so that is what is
-    // stored and shown. 20 and 20000 Hz are steps: the limits hold.
+    // The processor holds the step at or below the frequency sent, so that is
+    // what is stored and shown (1000 Hz shows 998). 20 and 20000 Hz are steps.
     const int hz = freqOnStep(std::clamp(readBandInteger(text), freqMin, freqMax));
     setChartBandFreq(band, hz, channel, true);
     record().freq[band] = static_cast<float>(hz);
@@ -358,12 +358,10 @@ void Form1::stepFreq(int band, int direction)
 {
     if (!bandWidgets.bandFreqEdit(band, ui)->hasFocus())
         return;
-    // From a frequency between two steps (only a start-up one can be) each
-    // direction goes to the step on its side: 1000 Hz goes up to 1001, down to 998.
+    // One step from the step at or below the stored frequency, so from the
+    // start-up 1000 Hz (between 998 and 1001) up gives 1001, down 995.
     const int current = cutToInt(record().freq[band]);
-    const int below = freqToLowerIndex(current);
-    const int next = direction > 0 ? below + 1 : indexToFreq(below) < current ? below : below - 1;
-    const int hz = std::clamp(indexToFreq(next), freqMin, freqMax);
+    const int hz = std::clamp(indexToFreq(freqToIndex(current) + direction), freqMin, freqMax);
     setChartBandFreq(band, hz, channel, true);
     record().freq[band] = static_cast<float>(hz);
     bandWidgets.bandFreqEdit(band, ui)->setText(bandFreqText(static_cast<float>(hz)));

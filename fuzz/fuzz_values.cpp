@@ -36,18 +36,13 @@ void frequencySteps(FuzzedDataProvider &in)
     const int high = std::max(a, b);
     require(freqToIndex(low) <= freqToIndex(high), "the step index never falls as the frequency rises");
     require(indexToFreq(low) <= indexToFreq(high), "the frequency never falls as the step index rises");
-    require(freqToLowerIndex(low) <= freqToLowerIndex(high), "the lower step never falls as the frequency rises");
     if (a >= 20 && a <= 20000) {
         const int index = freqToIndex(a);
         require(index >= 0 && index <= 2855, "20..20000 Hz give steps 0..2855");
         require(freqToIndex(indexToFreq(index)) == index, "a step is its own index");
-        const int distance = std::abs(indexToFreq(index) - a);
-        require((index == 0 || a - indexToFreq(index - 1) >= distance)
-                    && (index == 2855 || indexToFreq(index + 1) - a > distance),
-                "a frequency goes to its nearest step, the upper one halfway");
+        require(indexToFreq(index) <= a && (index == 2855 || indexToFreq(index + 1) > a),
+                "a frequency falls to its lower step");
         require(freqOnStep(a) == indexToFreq(index), "a frequency is held as its step's");
-        const int lower = freqToLowerIndex(a);
-        require(indexToFreq(lower) <= a && (lower == 2855 || indexToFreq(lower + 1) > a), "a frequency falls to its lower step");
     }
 }
 

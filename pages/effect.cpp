@@ -139,7 +139,7 @@ void Effect::Edit_slot(int num)
     editing = false;
 }
 
-// The box holds whole hertz; the stored value is its nearest step, shown as such.
+// The box holds whole hertz; the stored value is the step at or below it.
 bool Effect::applyHighPass(int num)
 {
     const FilterRow &row = filterRows[num];

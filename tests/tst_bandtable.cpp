@@ -257,32 +257,34 @@ void TestBandTable::typedValue_data()
     QTest::addColumn<int>("sliderValue");
     QTest::addColumn<QByteArray>("frame");
 
-    // A frequency goes to its nearest step (1 Hz up to 150, 2 Hz to 500, 3 Hz
-    // to 1400, 4 Hz to 4000, 10 Hz above; halfway, the upper one) and is
-    // stored and shown as that step. Band 3: Q 1.0 (0A), 0 dB (78), then the
-    // index and the checksum 88 + index bytes.
-    QTest::newRow("1000hz: 1001, index 305 + 167 = 472") << int(Freq) << 3 << "1000hz" << 1001.0f << "1001Hz" << 60
+    // A frequency falls to the step at or below it (1 Hz up to 150, 2 Hz to
+    // 500, 3 Hz to 1400, 4 Hz to 4000, 10 Hz above) and is stored and shown as
+    // that step. Band 3: Q 1.0 (0A), 0 dB (78), then the index and the
+    // checksum 88 + index bytes.
+    QTest::newRow("1000hz: 998, index 305 + 166 = 471") << int(Freq) << 3 << "1000hz" << 998.0f << "998Hz" << 60
+                            << hex("A57138323634 08 0201030A7801D760");
+    QTest::newRow("1001: index 305 + 167 = 472") << int(Freq) << 3 << "1001" << 1001.0f << "1001Hz" << 60
                             << hex("A57138323634 08 0201030A7801D861");
-    QTest::newRow("9488: 9490, index 1255 + 549 = 1804") << int(Freq) << 3 << "9488" << 9490.0f << "9490Hz" << 60
-                            << hex("A57138323634 08 0201030A78070C9B");
+    QTest::newRow("9488: 9480, index 1255 + 548 = 1803") << int(Freq) << 3 << "9488" << 9480.0f << "9480Hz" << 60
+                            << hex("A57138323634 08 0201030A78070B9A");
     QTest::newRow("2345: 2344, index 605 + 236 = 841") << int(Freq) << 3 << "2345" << 2344.0f << "2344Hz" << 60
                             << hex("A57138323634 08 0201030A780349D4");
-    QTest::newRow("333, halfway: 334, index 130 + 92 = 222") << int(Freq) << 3 << "333" << 334.0f << "334Hz" << 60
-                            << hex("A57138323634 08 0201030A7800DE66");
-    QTest::newRow("151, halfway: 152, index 131") << int(Freq) << 3 << "151Hz" << 152.0f << "152Hz" << 60
-                            << hex("A57138323634 08 0201030A7800830B");
-    QTest::newRow("499, halfway: 500, index 305") << int(Freq) << 3 << "499" << 500.0f << "500Hz" << 60
-                            << hex("A57138323634 08 0201030A780131BA");
-    QTest::newRow("1399: 1400, index 605") << int(Freq) << 3 << "1399" << 1400.0f << "1400Hz" << 60
+    QTest::newRow("333: 332, index 130 + 91 = 221") << int(Freq) << 3 << "333" << 332.0f << "332Hz" << 60
+                            << hex("A57138323634 08 0201030A7800DD65");
+    QTest::newRow("151: 150, index 130") << int(Freq) << 3 << "151Hz" << 150.0f << "150Hz" << 60
+                            << hex("A57138323634 08 0201030A7800820A");
+    QTest::newRow("499: 498, index 130 + 174 = 304") << int(Freq) << 3 << "499" << 498.0f << "498Hz" << 60
+                            << hex("A57138323634 08 0201030A780130B9");
+    QTest::newRow("1399: 1397, index 305 + 299 = 604") << int(Freq) << 3 << "1399" << 1397.0f << "1397Hz" << 60
+                            << hex("A57138323634 08 0201030A78025CE6");
+    QTest::newRow("1402: 1400, index 605") << int(Freq) << 3 << "1402" << 1400.0f << "1400Hz" << 60
                             << hex("A57138323634 08 0201030A78025DE7");
-    QTest::newRow("1402, halfway: 1404, index 606") << int(Freq) << 3 << "1402" << 1404.0f << "1404Hz" << 60
-                            << hex("A57138323634 08 0201030A78025EE8");
-    QTest::newRow("3999: 4000, index 1255") << int(Freq) << 3 << "3999" << 4000.0f << "4000Hz" << 60
+    QTest::newRow("3999: 3996, index 605 + 649 = 1254") << int(Freq) << 3 << "3999" << 3996.0f << "3996Hz" << 60
+                            << hex("A57138323634 08 0201030A7804E672");
+    QTest::newRow("4009: 4000, index 1255") << int(Freq) << 3 << "4009" << 4000.0f << "4000Hz" << 60
                             << hex("A57138323634 08 0201030A7804E773");
-    QTest::newRow("4005, halfway: 4010, index 1256") << int(Freq) << 3 << "4005" << 4010.0f << "4010Hz" << 60
-                            << hex("A57138323634 08 0201030A7804E874");
-    QTest::newRow("19999: 20000, index 2855") << int(Freq) << 3 << "19999" << 20000.0f << "20000Hz" << 60
-                            << hex("A57138323634 08 0201030A780B27BA");
+    QTest::newRow("19999: 19990, index 1255 + 1599 = 2854") << int(Freq) << 3 << "19999" << 19990.0f << "19990Hz" << 60
+                            << hex("A57138323634 08 0201030A780B26B9");
     QTest::newRow("25000 limited") << int(Freq) << 3 << "25000" << 20000.0f << "20000Hz" << 60
                                    << hex("A57138323634 08 0201030A780B27BA");
     QTest::newRow("1.5kHz unreadable") << int(Freq) << 3 << "1.5kHz" << 20.0f << "20Hz" << 60
@@ -381,9 +383,10 @@ void TestBandTable::step_data()
     QTest::newRow("629 Hz up") << int(Freq) << 629.0f << 1 << true << 632.0f << "632Hz" << -1;
     QTest::newRow("20000 Hz up stays") << int(Freq) << 20000.0f << 1 << false << 20000.0f << "20000Hz" << -1;
     QTest::newRow("20 Hz down stays") << int(Freq) << 20.0f << -1 << true << 20.0f << "20Hz" << -1;
-    // From the start-up 1000 Hz, between the steps 998 and 1001, to the step on each side.
+    // The start-up 1000 Hz lies between the steps 998 (index 471) and 1001: a
+    // step counts from 998, so up gives 1001 and down 995.
     QTest::newRow("1000 Hz up") << int(Freq) << 1000.0f << 1 << false << 1001.0f << "1001Hz" << -1;
-    QTest::newRow("1000 Hz down") << int(Freq) << 1000.0f << -1 << true << 998.0f << "998Hz" << -1;
+    QTest::newRow("1000 Hz down") << int(Freq) << 1000.0f << -1 << true << 995.0f << "995Hz" << -1;
     QTest::newRow("Q 14.95 up") << int(QValue) << 14.95f << 1 << false << 15.0f << "15.0" << -1;
     QTest::newRow("Q 0.3 down stays") << int(QValue) << 0.3f << -1 << true << 0.3f << "0.3" << -1;
     QTest::newRow("Q 1 up by key") << int(QValue) << 1.0f << 1 << true << 1.1f << "1.1" << -1;

@@ -8,7 +8,6 @@
 
 #include <climits>
 #include <cmath>
-#include <cstdlib>
 #include <limits>
 
 using namespace Protocol;
@@ -20,7 +19,7 @@ class TestCodec : public QObject
 private slots:
     void freqIndex_data();
     void freqIndex();
-    void everyFrequencyGoesToItsNearestStep();
+    void everyFrequencyFallsToItsLowerStep();
     void indexToFreqHoldsAtIntEnd_data();
     void indexToFreqHoldsAtIntEnd();
     void valueBytes_data();
@@ -41,70 +40,61 @@ void TestCodec::freqIndex_data()
 {
     QTest::addColumn<int>("hz");
     QTest::addColumn<int>("index");
-    QTest::addColumn<int>("onStep");
-    QTest::addColumn<int>("lowerIndex");
     QTest::addColumn<int>("lowerStep");
-    // Steps of 1 Hz up to 150, 2 Hz to 500, 3 Hz to 1400, 4 Hz to 4000, 10 Hz above.
-    QTest::newRow("20") << 20 << 0 << 20 << 0 << 20;
-    QTest::newRow("149") << 149 << 129 << 149 << 129 << 149;
-    QTest::newRow("150") << 150 << 130 << 150 << 130 << 150;
-    QTest::newRow("151, halfway: up to 152") << 151 << 131 << 152 << 130 << 150;
-    QTest::newRow("152") << 152 << 131 << 152 << 131 << 152;
-    QTest::newRow("333, halfway: up to 334") << 333 << 222 << 334 << 221 << 332;
-    QTest::newRow("499, halfway: up to 500") << 499 << 305 << 500 << 304 << 498;
-    QTest::newRow("500") << 500 << 305 << 500 << 305 << 500;
-    QTest::newRow("501 nearer 500") << 501 << 305 << 500 << 305 << 500;
-    QTest::newRow("502 nearer 503") << 502 << 306 << 503 << 305 << 500;
-    QTest::newRow("1000 nearer 1001") << 1000 << 472 << 1001 << 471 << 998;
-    QTest::newRow("1399 nearer 1400") << 1399 << 605 << 1400 << 604 << 1397;
-    QTest::newRow("1400") << 1400 << 605 << 1400 << 605 << 1400;
-    QTest::newRow("1402, halfway: up to 1404") << 1402 << 606 << 1404 << 605 << 1400;
-    QTest::newRow("2345 nearer 2344") << 2345 << 841 << 2344 << 841 << 2344;
-    QTest::newRow("3999 nearer 4000") << 3999 << 1255 << 4000 << 1254 << 3996;
-    QTest::newRow("4000") << 4000 << 1255 << 4000 << 1255 << 4000;
-    QTest::newRow("4004 nearer 4000") << 4004 << 1255 << 4000 << 1255 << 4000;
-    QTest::newRow("4005, halfway: up to 4010") << 4005 << 1256 << 4010 << 1255 << 4000;
-    QTest::newRow("4009 nearer 4010") << 4009 << 1256 << 4010 << 1255 << 4000;
-    QTest::newRow("9488 nearer 9490") << 9488 << 1804 << 9490 << 1803 << 9480;
-    QTest::newRow("19999 nearer 20000") << 19999 << 2855 << 20000 << 2854 << 19990;
-    QTest::newRow("20000") << 20000 << 2855 << 20000 << 2855 << 20000;
+    // Steps of 1 Hz up to 150, 2 Hz to 500, 3 Hz to 1400, 4 Hz to 4000, 10 Hz
+    // above; a frequency between two steps falls to the lower one.
+    QTest::newRow("20") << 20 << 0 << 20;
+    QTest::newRow("149") << 149 << 129 << 149;
+    QTest::newRow("150") << 150 << 130 << 150;
+    QTest::newRow("151 falls to 150") << 151 << 130 << 150;
+    QTest::newRow("152") << 152 << 131 << 152;
+    QTest::newRow("333 falls to 332") << 333 << 221 << 332;
+    QTest::newRow("499 falls to 498") << 499 << 304 << 498;
+    QTest::newRow("500") << 500 << 305 << 500;
+    QTest::newRow("502 falls to 500") << 502 << 305 << 500;
+    QTest::newRow("999 falls to 998") << 999 << 471 << 998;
+    QTest::newRow("1000 falls to 998") << 1000 << 471 << 998;
+    QTest::newRow("1001") << 1001 << 472 << 1001;
+    QTest::newRow("1399 falls to 1397") << 1399 << 604 << 1397;
+    QTest::newRow("1400") << 1400 << 605 << 1400;
+    QTest::newRow("1402 falls to 1400") << 1402 << 605 << 1400;
+    QTest::newRow("2345 falls to 2344") << 2345 << 841 << 2344;
+    QTest::newRow("3999 falls to 3996") << 3999 << 1254 << 3996;
+    QTest::newRow("4000") << 4000 << 1255 << 4000;
+    QTest::newRow("4005 falls to 4000") << 4005 << 1255 << 4000;
+    QTest::newRow("4009 falls to 4000") << 4009 << 1255 << 4000;
+    QTest::newRow("4010") << 4010 << 1256 << 4010;
+    QTest::newRow("9488 falls to 9480") << 9488 << 1803 << 9480;
+    QTest::newRow("19999 falls to 19990") << 19999 << 2854 << 19990;
+    QTest::newRow("20000") << 20000 << 2855 << 20000;
     // Outside the range the same formulas hold, up to the ends of int.
-    QTest::newRow("negative") << -5 << -25 << -5 << -25 << -5;
-    QTest::newRow("highest int: its step does not fit") << INT_MAX << 214749220 << INT_MAX << 214749219 << 2147483640;
-    QTest::newRow("lowest int that fits") << INT_MIN + 20 << INT_MIN << INT_MIN + 20 << INT_MIN << INT_MIN + 20;
-    QTest::newRow("lowest int holds") << INT_MIN << INT_MIN << INT_MIN + 20 << INT_MIN << INT_MIN + 20;
+    QTest::newRow("negative") << -5 << -25 << -5;
+    QTest::newRow("highest int") << INT_MAX << 214749219 << 2147483640;
+    QTest::newRow("lowest int that fits") << INT_MIN + 20 << INT_MIN << INT_MIN + 20;
+    QTest::newRow("lowest int holds") << INT_MIN << INT_MIN << INT_MIN + 20;
 }
 
 void TestCodec::freqIndex()
 {
     QFETCH(int, hz);
     QFETCH(int, index);
-    QFETCH(int, onStep);
-    QFETCH(int, lowerIndex);
     QFETCH(int, lowerStep);
     QCOMPARE(freqToIndex(hz), index);
-    QCOMPARE(indexToFreq(index), onStep);
-    QCOMPARE(freqOnStep(hz), onStep);
-    QCOMPARE(freqToLowerIndex(hz), lowerIndex);
-    QCOMPARE(indexToFreq(lowerIndex), lowerStep);
+    QCOMPARE(indexToFreq(index), lowerStep);
+    QCOMPARE(freqOnStep(hz), lowerStep);
 }
 
-// Every step is its own index again, and every frequency in range goes to
-// the step nearest to it, the upper one when two are as near.
-void TestCodec::everyFrequencyGoesToItsNearestStep()
+// Every step is its own index again, and every frequency in range falls to
+// the step at or below it.
+void TestCodec::everyFrequencyFallsToItsLowerStep()
 {
-    for (int index = 0; index <= 2855; ++index) {
+    for (int index = 0; index <= 2855; ++index)
         QCOMPARE(freqToIndex(indexToFreq(index)), index);
-        QCOMPARE(freqToLowerIndex(indexToFreq(index)), index);
-    }
     for (int hz = 20; hz <= 20000; ++hz) {
         const int index = freqToIndex(hz);
-        const int distance = std::abs(indexToFreq(index) - hz);
-        if (index > 0)
-            QVERIFY2(hz - indexToFreq(index - 1) >= distance, qPrintable(QString::number(hz)));
+        QVERIFY2(indexToFreq(index) <= hz, qPrintable(QString::number(hz)));
         if (index < 2855)
-            QVERIFY2(indexToFreq(index + 1) - hz > distance, qPrintable(QString::number(hz)));
-        QVERIFY(indexToFreq(freqToLowerIndex(hz)) <= hz && indexToFreq(freqToLowerIndex(hz) + 1) > hz);
+            QVERIFY2(indexToFreq(index + 1) > hz, qPrintable(QString::number(hz)));
     }
 }
 
@@ -206,10 +196,11 @@ void TestCodec::frames_data()
     QTest::addColumn<QByteArray>("expected");
     QTest::newRow("mic low cut index 17") << makeFrame(FrameParamByte, 0x03, 0x02, 17, -1, -1, -1, -1, -1)
                                           << QByteArray::fromHex("A57138323634 04 03021116");
-    // 1000 Hz lies between steps 998 and 1001: index 472 = 01 D8.
+    // 1000 Hz falls to the step 998 Hz: index (1000 - 500) / 3 + 305 = 471 = 01 D7;
+    // checksum 02+01+00+0A+78+01+D7 = 0x15D, so 5D.
     QTest::newRow("band 0 of group 2, checksum wraps")
         << makeFrame(FrameEqBand, 0x02, 0, 1.0f, 0.0f, 1000, -1, -1, -1)
-        << QByteArray::fromHex("A57138323634 08 0201000A7801D85E");
+        << QByteArray::fromHex("A57138323634 08 0201000A7801D75D");
     // Group 03, band 4, Q 2.3 = 17, 4.6 dB = A6, 16000 Hz = index 2455 = 09 97;
     // checksum 03+01+04+17+A6+09+97 = 0x165, so 65.
     QTest::newRow("band typed as 4.6 dB, Q 2.3")
@@ -238,7 +229,7 @@ void TestCodec::frames_data()
     QTest::newRow("fixed param type 5") << makeFrame(5, 0x02, 0x33, -1, -1, -1, -1, -1, -1)
                                         << QByteArray::fromHex("A57138323634 04 0205333A");
     QTest::newRow("fixed freq type 4") << makeFrame(4, 0x02, 1000, -1, -1, -1, -1, -1, -1)
-                                       << QByteArray::fromHex("A57138323634 05 020401D8DF");
+                                       << QByteArray::fromHex("A57138323634 05 020401D7DE");
     QTest::newRow("fixed triple") << makeFrame(12, 0x02, -1, -1, -1, -1, 1, 2, 3)
                                   << QByteArray::fromHex("A57138323634 07 020C0100020314");
     QTest::newRow("save slot") << makeFrame(FrameSaveSlot, 3, -1, -1, -1, -1, -1, -1, -1)
@@ -255,7 +246,7 @@ void TestCodec::frames_data()
         << QByteArray::fromHex("A57138323634 08 02010000000000 03");
     QTest::newRow("band frame, huge gain and the highest int")
         << makeFrame(FrameEqBand, 0x02, 0, -std::numeric_limits<float>::infinity(), 1e30f, INT_MAX, -1, -1, -1)
-        << QByteArray::fromHex("A57138323634 08 02010000FFD024 F6");
+        << QByteArray::fromHex("A57138323634 08 02010000FFD023 F5");
     QTest::newRow("fixed freq at the lowest int") << makeFrame(4, 0x02, INT_MIN, -1, -1, -1, -1, -1, -1)
                                                   << QByteArray::fromHex("A57138323634 05 02040000 06");
     QTest::newRow("type 0 is empty") << makeFrame(0, 1, 2, 3, 4, 5, 6, 7, 8) << QByteArray();

@@ -162,17 +162,17 @@ void TestMainForm::bandEdits_data()
     QTest::newRow("microphone band 2 to the corner") << 1 << 2 << 127 << 0.f << int(DragTopLeft)
         << QStringList{"20Hz", "1", "12.0dB"} << 120 << 20.f << 12.f
         << QStringList{command("35 82 03 01", "A5 71 38 32 36 34 08 03 01 02 0A F0 00 00 00")};
-    // Band 3 keeps the start-up 1000 Hz, which goes out as its nearest step, 1001 Hz (01 D8).
+    // Band 3 keeps the start-up 1000 Hz, which goes out as the step below it, 998 Hz (01 D7).
     QTest::newRow("microphone band 3 wheel 3.06 to 3.26") << 1 << 3 << 127 << 3.06f << int(WheelUp)
         << QStringList{"1000Hz", "1", "3.3dB"} << 76 << 1000.f << 3.3f
-        << QStringList{command("35 82 03 01", "A5 71 38 32 36 34 08 03 01 03 0A 99 01 D8 83")};
+        << QStringList{command("35 82 03 01", "A5 71 38 32 36 34 08 03 01 03 0A 99 01 D7 82")};
     QTest::newRow("microphone wheel over its focused gain field") << 1 << 3 << 127 << 3.06f << int(WheelUpFocusedGain)
         << QStringList{"1000Hz", "1", "3.3dB"} << 76 << 1000.f << 3.3f
-        << QStringList{command("35 82 03 01", "A5 71 38 32 36 34 08 03 01 03 0A 99 01 D8 83")};
+        << QStringList{command("35 82 03 01", "A5 71 38 32 36 34 08 03 01 03 0A 99 01 D7 82")};
     // A gain typed without Return is committed when its band is clicked on the chart.
     QTest::newRow("microphone band 3 typed 5, then clicked") << 1 << 3 << 127 << 0.f << int(TypeGainThenClickBand)
         << QStringList{"1000Hz", "1", "5.0dB"} << 85 << 1000.f << 5.f
-        << QStringList{command("35 82 03 01", "A5 71 38 32 36 34 08 03 01 03 0A AA 01 D8 94")};
+        << QStringList{command("35 82 03 01", "A5 71 38 32 36 34 08 03 01 03 0A AA 01 D7 93")};
     // Graphic (type 0): the frequency stays.
     QTest::newRow("subwoofer band 2 graphic to the bottom") << 4 << 2 << 0 << 0.f << int(DragBottomRight)
         << QStringList{"250Hz", "1", "-12.0dB"} << 0 << 250.f << -12.f
@@ -273,22 +273,26 @@ void TestMainForm::chartDragStoresTheStep_data()
 
     // The drags stay on the handle's row, 0.15 dB: sent as 0.2 dB (7A). Steps:
     // 2 Hz up to 500, 3 Hz to 1400, 4 Hz to 4000, 10 Hz above.
-    // 9462 Hz: nearest step 9460, index 1255 + 546 = 1801 = 07 09.
+    // 9462 Hz: the step below, 9460, index 1255 + 546 = 1801 = 07 09.
     QTest::newRow("music band 3 to 9462 Hz") << 0 << 3 << 127 << 9488 << 9462 << "9460Hz" << 9460.f
         << QStringList{command("35 82 02 01", "A5 71 38 32 36 34 08 02 01 03 0A 7A 07 09 9A")};
-    // 333 Hz: halfway between 332 and 334, up to 334, index 130 + 92 = 222 = 00 DE.
-    QTest::newRow("microphone band 2 to 333 Hz") << 1 << 2 << 127 << 333 << 333 << "334Hz" << 334.f
-        << QStringList{command("35 82 03 01", "A5 71 38 32 36 34 08 03 01 02 0A 7A 00 DE 68")};
-    // 2339 Hz: nearest step 2340, index 605 + 235 = 840 = 03 48.
-    QTest::newRow("effect band 1 to 2339 Hz") << 2 << 1 << 127 << 2345 << 2339 << "2340Hz" << 2340.f
-        << QStringList{command("35 82 04 01", "A5 71 38 32 36 34 08 04 01 01 0A 7A 03 48 D5")};
-    // 1002 Hz: nearest step 1001, index 305 + 167 = 472 = 01 D8.
+    // 9588 Hz: the step below, 9580, index 1255 + 558 = 1813 = 07 15 (the
+    // nearer step would be 9590).
+    QTest::newRow("music band 3 to 9588 Hz") << 0 << 3 << 127 << 9590 << 9588 << "9580Hz" << 9580.f
+        << QStringList{command("35 82 02 01", "A5 71 38 32 36 34 08 02 01 03 0A 7A 07 15 A6")};
+    // 333 Hz: between 332 and 334, down to 332, index 130 + 91 = 221 = 00 DD.
+    QTest::newRow("microphone band 2 to 333 Hz") << 1 << 2 << 127 << 333 << 333 << "332Hz" << 332.f
+        << QStringList{command("35 82 03 01", "A5 71 38 32 36 34 08 03 01 02 0A 7A 00 DD 67")};
+    // 2339 Hz: the step below, 2336, index 605 + 234 = 839 = 03 47.
+    QTest::newRow("effect band 1 to 2339 Hz") << 2 << 1 << 127 << 2345 << 2339 << "2336Hz" << 2336.f
+        << QStringList{command("35 82 04 01", "A5 71 38 32 36 34 08 04 01 01 0A 7A 03 47 D4")};
+    // 1002 Hz: the step below, 1001, index 305 + 167 = 472 = 01 D8.
     QTest::newRow("subwoofer band 2 to 1002 Hz") << 4 << 2 << 127 << 1000 << 1002 << "1001Hz" << 1001.f
         << QStringList{command("35 82 07 01", "A5 71 38 32 36 34 08 07 01 02 0A 7A 01 D8 67")};
     // A graphic equaliser's drag leaves the frequency alone: the start-up
-    // 1000 Hz stays shown, and goes out as its nearest step, 1001 Hz (01 D8).
+    // 1000 Hz stays shown, and goes out as the step below it, 998 Hz (01 D7).
     QTest::newRow("music band 3 graphic: frequency stays") << 0 << 3 << 0 << 9488 << 1000 << "1000Hz" << 1000.f
-        << QStringList{command("35 82 02 01", "A5 71 38 32 36 34 08 02 01 03 0A 7A 01 D8 63")};
+        << QStringList{command("35 82 02 01", "A5 71 38 32 36 34 08 02 01 03 0A 7A 01 D7 62")};
 }
 
 // A band dragged to a frequency no step holds is stored and shown as the

@@ -100,14 +100,13 @@ void TestEffectPage::edits_data()
         return QStringList{QString("type %1 %2").arg(box, text), QString("key %1 %2").arg(box, leave)};
     };
 
-    // A frequency goes to its nearest step; halfway between two, the upper one.
-    QTest::newRow("high-pass box: 151, halfway, to 152") << type("lineEdit_1", "151")
-        << QStringList{reverbHighPass(H "05 04 02 00 83 89")} << "reverbHighPassIndex" << 131
-        << QStringList{"lineEdit_1=152Hz", "horizontalSlider_1=131"};
+    QTest::newRow("high-pass box: 151 falls to 150") << type("lineEdit_1", "151")
+        << QStringList{reverbHighPass(H "05 04 02 00 82 88")} << "reverbHighPassIndex" << 130
+        << QStringList{"lineEdit_1=150Hz", "horizontalSlider_1=130"};
     QTest::newRow("high-pass box: 1001") << type("lineEdit_1", "1001")
         << QStringList{reverbHighPass(H "05 04 02 01 D8 DF")} << "reverbHighPassIndex" << 472
         << QStringList{"lineEdit_1=1001Hz"};
-    QTest::newRow("high-pass box: 999 nearer 998") << type("lineEdit_1", "999")
+    QTest::newRow("high-pass box: 999 falls to 998") << type("lineEdit_1", "999")
         << QStringList{reverbHighPass(H "05 04 02 01 D7 DE")} << "reverbHighPassIndex" << 471
         << QStringList{"lineEdit_1=998Hz"};
     QTest::newRow("high-pass box: group separator 0,200") << type("lineEdit_3", "0,200")

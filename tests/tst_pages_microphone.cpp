@@ -65,9 +65,8 @@ void TestMicrophone::controls_data()
     QTest::addColumn<QString>("boxText");
 
     // Starts at 100 Hz (index 80) with feedback button 1 marked.
-    // Halfway between the steps 150 and 152 Hz: the upper one, index 131.
-    QTest::newRow("box 151 to 152") << "lineEdit_2" << int(FieldInput::Retype) << "151"
-        << lowCut("A5 71 38 32 36 34 04 03 02 83 88") << 131 << 1 << "152Hz";
+    QTest::newRow("box 151 falls to 150") << "lineEdit_2" << int(FieldInput::Retype) << "151"
+        << lowCut("A5 71 38 32 36 34 04 03 02 82 87") << 130 << 1 << "150Hz";
     QTest::newRow("box 200") << "lineEdit_2" << int(FieldInput::Retype) << "200"
         << lowCut("A5 71 38 32 36 34 04 03 02 9B A0") << 155 << 1 << "200Hz";
     QTest::newRow("box 20") << "lineEdit_2" << int(FieldInput::Retype) << "20"
@@ -187,7 +186,7 @@ void TestMicrophone::withoutChart()
     CommandSpy spy(fixture.page);
     QVERIFY(FieldInput::retype(fixture.page->getLineEdit(1), "151"));
     QTest::keyClick(fixture.page->getSlider(1), Qt::Key_End);
-    QCOMPARE(spy.commands(), lowCut("A5 71 38 32 36 34 04 03 02 83 88") + lowCut("A5 71 38 32 36 34 04 03 02 9B A0"));
+    QCOMPARE(spy.commands(), lowCut("A5 71 38 32 36 34 04 03 02 82 87") + lowCut("A5 71 38 32 36 34 04 03 02 9B A0"));
     QCOMPARE(micHighPassIndex, 155);
 }
 

@@ -73,13 +73,16 @@ void TestSubwooferOut::controls_data()
     QTest::addColumn<QStringList>("boxes");   // high-pass, low-pass, level
 
     // Starts at high-pass 100 Hz, low-pass 200 Hz, level 40, phase 0.
-    // Halfway between the steps 150 and 152 Hz: the upper one, index 131.
-    QTest::newRow("high-pass 151 to 152") << "lineEdit_1" << int(FieldInput::Retype) << "151"
-        << sub("35 82 07 02", "A5 71 38 32 36 34 04 07 02 83 8C") << Stored{131, 155, 40, 0}
-        << QStringList{"152Hz", "200Hz", "40"};
+    QTest::newRow("high-pass 151 falls to 150") << "lineEdit_1" << int(FieldInput::Retype) << "151"
+        << sub("35 82 07 02", "A5 71 38 32 36 34 04 07 02 82 8B") << Stored{130, 155, 40, 0}
+        << QStringList{"150Hz", "200Hz", "40"};
     QTest::newRow("high-pass above low-pass refused") << "lineEdit_1" << int(FieldInput::Retype) << "250"
         << QStringList() << Stored{80, 155, 40, 0} << QStringList{"100Hz", "200Hz", "40"};
     QTest::newRow("high-pass equal to low-pass") << "lineEdit_1" << int(FieldInput::Retype) << "200"
+        << sub("35 82 07 02", "A5 71 38 32 36 34 04 07 02 9B A4") << Stored{155, 155, 40, 0}
+        << QStringList{"200Hz", "200Hz", "40"};
+    // 201 Hz falls to the step 200 Hz, index 155: equal to the low-pass, so taken.
+    QTest::newRow("high-pass 201 falls onto the low-pass") << "lineEdit_1" << int(FieldInput::Retype) << "201"
         << sub("35 82 07 02", "A5 71 38 32 36 34 04 07 02 9B A4") << Stored{155, 155, 40, 0}
         << QStringList{"200Hz", "200Hz", "40"};
     QTest::newRow("low-pass 400") << "lineEdit_2" << int(FieldInput::Retype) << "400"

@@ -138,9 +138,12 @@ void TestStoreImage::startupImageLayout()
             QCOMPARE(at(area.first + area.second + band), 10u);
         }
     }
-    // Frequency words: 57 Hz is index 37, 16000 Hz index 2455.
+    // Frequency words: 57 Hz is index 37, 16000 Hz index 2455; 1000 Hz lies
+    // between two steps and falls to 998 Hz, index 471 (01 D7).
     QCOMPARE(word(20), 37);
+    QCOMPARE(word(20 + 2 * 3), 471);
     QCOMPARE(word(20 + 2 * 6), 2455);
+    QCOMPARE(word(108 + 2 * 3), 471);
     QCOMPARE(word(63), freqToIndex(100));
     QCOMPARE(word(77), freqToIndex(63));
     QCOMPARE(word(108), 37);
@@ -231,7 +234,7 @@ void TestStoreImage::imageRoundTrip()
     parseStore(image);
     QCOMPARE(channelRecords[0].gain[0], -0.2f);
     QCOMPARE(channelRecords[1].q[9], 2.3f);
-    QCOMPARE(channelRecords[4].freq[2], 152.0f);   // 151 Hz is sent as its nearest step
+    QCOMPARE(channelRecords[4].freq[2], 150.0f);
     QCOMPARE(subInvert, 255);
     QCOMPARE(echoRevParams[9], 33);
     QCOMPARE(reverbLowPass, 1400);

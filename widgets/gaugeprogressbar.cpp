@@ -256,8 +256,7 @@ void GaugeProgressBar::wheelEvent(QWheelEvent *event)
     const bool up = (qAbs(angle.x()) > qAbs(angle.y()) ? angle.x() : angle.y()) > 0;
 
     if (minValue == lowestFrequency && maxValue == highestFrequency) {
-        // A notch counts from the step at or below the value.
-        const int index = freqToLowerIndex(cutToInt(value));
+        const int index = freqToIndex(cutToInt(value));
         if (up)
             setValue(index < freqToIndex(highestFrequency) ? indexToFreq(index + 1) : highestFrequency);
         else

@@ -31,14 +31,14 @@ const ImageField startUpFields[] = {
     {0, "78787878787878787878"},                            // music gains
     {10, "0a0a0a0a0a0a0a0a0a0a"},                           // music Qs
     // 57 134 400 1000 2500 6300 16000 6300 10000 16000 Hz; 1000 Hz lies between
-    // two steps and is sent as the nearer, 1001 Hz.
-    {20, "0025 0072 00ff 01d8 0370 05cd 0997 05cd 073f 0997"},
+    // two steps and is sent as the lower, 998 Hz.
+    {20, "0025 0072 00ff 01d7 0370 05cd 0997 05cd 073f 0997"},
     {57, "787878"}, {60, "0a0a0a"}, {63, "0050 01d8 05cd"},  // centre: 100 1001 6300 Hz
     {69, "0a ff"},                                           // subwoofer low and high cut
     {71, "787878"}, {74, "0a0a0a"}, {77, "002b 0064 00b4"},  // subwoofer: 63 120 250 Hz
     {88, "78787878787878787878"},                            // microphone gains
     {98, "0a0a0a0a0a0a0a0a0a0a"},                            // microphone Qs
-    {108, "0025 0072 00ff 01d8 0370 05cd 0997 05cd 073f 0997"},
+    {108, "0025 0072 00ff 01d7 0370 05cd 0997 05cd 073f 0997"},
     {128, "0a"},                                             // microphone low cut
     {130, "787878"}, {133, "0a0a0a"}, {136, "0050 01d8 05cd"}, // effect: 100 1001 6300 Hz
 };
