@@ -9,7 +9,6 @@
 #include "data/commandpair.h"
 #include "data/alldata.h"
 #include "data/codec.h"
-#include "data/heldedits.h"
 #include "data/pendingreads.h"
 #include "data/protocol.h"
 #include "data/storeimage.h"
@@ -81,18 +80,15 @@ MainView::MainView(QWidget *parent)
     connect(ui->widget_MainControl, SIGNAL(ChangeLanguage(int)), this, SIGNAL(ChangeLanguage(int)));
 
     // Every command the panel sends, edits and reads alike, passes the read
-    // tracker and the keeper of given-up edits too, in the order it goes to
-    // the link; the link reports what became of each.
+    // tracker too, in the order it goes to the link; the link reports what
+    // became of each.
     pendingReads = new PendingReads(this);
-    heldEdits = new HeldEdits(this);
     QList<QObject *> senders = findChildren<QObject *>();
     senders << this << ui->widget_MainControl->settingsDialog();
     for (QObject *sender : senders) {
         if (sender->metaObject()->indexOfSignal(commandSignal) < 0)
             continue;
         connect(sender, SIGNAL(CommunicationWrite(QByteArray,QByteArray)), pendingReads,
-                SLOT(sent(QByteArray,QByteArray)));
-        connect(sender, SIGNAL(CommunicationWrite(QByteArray,QByteArray)), heldEdits,
                 SLOT(sent(QByteArray,QByteArray)));
     }
     connect(link, SIGNAL(CommandQueued(QByteArray,QByteArray)), pendingReads, SLOT(queued(QByteArray,QByteArray)),
@@ -101,8 +97,6 @@ MainView::MainView(QWidget *parent)
     connect(link, SIGNAL(CommandAnswered(QByteArray,bool)), pendingReads, SLOT(linkAnswered(QByteArray,bool)),
             Qt::QueuedConnection);
     connect(link, SIGNAL(QueueDropped(bool)), pendingReads, SLOT(dropped(bool)), Qt::QueuedConnection);
-    connect(pendingReads, SIGNAL(editsGivenUp(QList<QByteArray>,QList<QByteArray>)), heldEdits,
-            SLOT(hold(QList<QByteArray>,QList<QByteArray>)));
 
     refresh();
 
@@ -178,6 +172,8 @@ void MainView::readBlock(int block)
 // open dialog.
 void MainView::prompt(const QString &title, const QString &text, int kind)
 {
+    if (closing)
+        return;
     waitingPrompts.append(Prompt{title, text, kind});
     if (prompting)
         return;
@@ -189,6 +185,11 @@ void MainView::prompt(const QString &title, const QString &text, int kind)
         promptDialog->exec();
     }
     prompting = false;
+}
+
+void MainView::setClosing()
+{
+    closing = true;
 }
 
 void MainView::showConnected()
@@ -215,6 +216,8 @@ void MainView::CommunicationCheckout(int num)
     case CommunicationThread::NetworkUp:
     case CommunicationThread::SerialUp:
         pendingReads->clear();
+        rereadDue = false;
+        blockRoad = BlockRoad::Connect;
         send(CommandPair::link(CmdLinkOnline));
         return;
     case CommunicationThread::SerialNoResponse:
@@ -231,15 +234,16 @@ void MainView::CommunicationCheckout(int num)
     // has told the read tracker what it dropped.)
     commandBusy = false;
     factoryResetPending = false;
-    if (num != CommunicationThread::SerialNoResponse && num != CommunicationThread::NetworkNoResponse)
-        heldEdits->clear();   // the link is down: the next connect reads the processor anew
     ui->widget_MainControl->recallFailed();
+    const BlockRoad droppedRoad = blockRoad;
+    blockRoad = BlockRoad::None;
+    rereadDue = false;
 
+    if (num == CommunicationThread::SerialNoResponse || num == CommunicationThread::NetworkNoResponse) {
+        linkGaveUp(num, droppedRoad);
+        return;
+    }
     switch (num) {
-    case CommunicationThread::SerialNoResponse:
-        prompt(QLabel::tr("设备没反应了！"),
-               QLabel::tr("请检查设备状态以及USB接口是否松动，并重复当前操作以确保通讯正常！"), promptWarning);
-        break;
     case CommunicationThread::NoSerialProcessor:
         showDisconnected(QLabel::tr("设备未连接"));
         prompt(QLabel::tr("连接设备失败！"),
@@ -249,10 +253,6 @@ void MainView::CommunicationCheckout(int num)
         prompt(QLabel::tr("连接设备失败！"),
                QLabel::tr("连接设备失败！请检查网络是否状态良好，以及软件版本是否与设备配套！"), promptWarning);
         break;
-    case CommunicationThread::NetworkNoResponse:
-        prompt(QLabel::tr("设备没反应了！"), QLabel::tr("请检查网络状态以及设备状态，并重复当前操作以确保通讯正常！"),
-               promptWarning);
-        break;
     case CommunicationThread::SerialPortLost:
         showDisconnected(QLabel::tr("设备未连接"));
         prompt(QLabel::tr("设备没反应了！"), QLabel::tr("USB接口已断开！"), promptWarning);
@@ -260,8 +260,51 @@ void MainView::CommunicationCheckout(int num)
     }
 }
 
+// The processor left a command unanswered until the link gave up; the link
+// stays open.
+void MainView::linkGaveUp(int num, BlockRoad droppedRoad)
+{
+    const bool serial = num == CommunicationThread::SerialNoResponse;
+    if (droppedRoad == BlockRoad::Connect) {
+        // A connect that could not read the processor is no connect: the
+        // panel would show values the processor may not hold.
+        emit CommunicationClose();
+        showDisconnected(QLabel::tr("设备未连接"));
+        prompt(QLabel::tr("连接设备失败！"),
+               serial ? QLabel::tr("连接设备失败！请检查数据连接线是否接好，以及软件版本是否与设备配套！")
+                      : QLabel::tr("连接设备失败！请检查网络是否状态良好，以及软件版本是否与设备配套！"),
+               promptWarning);
+        return;
+    }
+    if (pendingReads->lastDropHeld(CommandPair::link(CmdLinkOffline).frame)) {
+        // The user asked to disconnect: the panel lets go of the processor
+        // whether it heard or not.
+        emit CommunicationClose();
+        showDisconnected(QLabel::tr("设备未连接"));
+        return;
+    }
+    // What the processor did of the commands dropped, and whether it still
+    // holds what it held, is unknown: once it answers again, it is read whole.
+    rereadDue = true;
+    if (serial)
+        prompt(QLabel::tr("设备没反应了！"),
+               QLabel::tr("请检查设备状态以及USB接口是否松动，并重复当前操作以确保通讯正常！"), promptWarning);
+    else
+        prompt(QLabel::tr("设备没反应了！"), QLabel::tr("请检查网络状态以及设备状态，并重复当前操作以确保通讯正常！"),
+               promptWarning);
+}
+
 void MainView::CommunicationData(QByteArray data)
 {
+    // The processor answers again after a give-up: the read goes first, so
+    // that a prompt this reply raises does not hold it back.
+    const bool offlineAnswer = data.size() >= 4 && data.at(0) == ackByte0 && data.at(1) == ackByte1
+                            && replyByte(data, 2) == CmdLinkOffline.group && replyByte(data, 3) == CmdLinkOffline.param;
+    if (rereadDue && !closing && !offlineAnswer) {
+        rereadDue = false;
+        blockRoad = BlockRoad::Reread;
+        readBlock(1);
+    }
     if (data.size() >= 2 && data.at(0) == ackByte0 && data.at(1) == ackByte1)
         acknowledged(replyByte(data, 2), replyByte(data, 3), data);
     else if (!data.isEmpty() && data.at(0) == blockMarker)
@@ -271,10 +314,6 @@ void MainView::CommunicationData(QByteArray data)
         pendingReads->effectResyncStarts();
         readBlock(3);
     }
-    // The processor answers again: what the last give-up dropped goes now.
-    if (!heldEdits->isEmpty())
-        for (const CommandPair &edit : heldEdits->take())
-            send(edit);
 }
 
 void MainView::acknowledged(int group, int param, const QByteArray &reply)
@@ -284,6 +323,8 @@ void MainView::acknowledged(int group, int param, const QByteArray &reply)
         readBlock(1);
     } else if (group == CmdLinkOffline.group && param == CmdLinkOffline.param) {
         commandBusy = false;
+        blockRoad = BlockRoad::None;
+        rereadDue = false;
         pendingReads->clear();
         emit CommunicationClose();
         showDisconnected(QLabel::tr("设备已断开"));
@@ -368,12 +409,17 @@ void MainView::blockArrived(int block, const QByteArray &reply)
     case 5:
         parseSystemBlock(reply, writableBy(answer));
         refresh();
+        if (blockRoad == BlockRoad::Reread) {
+            blockRoad = BlockRoad::None;
+            return;
+        }
         commandBusy = false;
         if (factoryResetPending) {
             factoryResetPending = false;
             prompt(QStringLiteral("恢复成功！"), QStringLiteral("成功恢复出厂设置！"), promptDone);
             return;
         }
+        blockRoad = BlockRoad::None;
         if (CommunicationThread::getInstance()->linkType == CommunicationThread::SerialLink)
             showConnected();
         prompt(QLabel::tr("连接完成！"), QLabel::tr("     设备连接完成！"), promptDone);

@@ -11,7 +11,6 @@
 
 struct CommandPair;
 
-class HeldEdits;
 class MainForm;
 class PendingReads;
 class PromptDialog;
@@ -35,6 +34,8 @@ public:
 
     void refresh();
     void retranslate();
+    // The window is going: replies still come, but no prompt is raised.
+    void setClosing();
 
 signals:
     void CommunicationWrite(QByteArray flag, QByteArray data);
@@ -56,11 +57,17 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    // The chain of block reads on its way, and what ends it: the connect
+    // ends in the connected look and its prompt; a read of the whole memory
+    // after a give-up only shows what the processor holds.
+    enum class BlockRoad { None, Connect, Reread };
+
     void acknowledged(int group, int param, const QByteArray &reply);
     void blockArrived(int block, const QByteArray &reply);
     void presetModeArrived(const QByteArray &reply);
     void effectDataArrived(const QByteArray &reply);
     void readBlock(int block);
+    void linkGaveUp(int num, BlockRoad droppedRoad);
     void send(const CommandPair &pair);
     void showConnected();
     void showDisconnected(const QString &text);
@@ -73,8 +80,11 @@ private:
     QTimer *firstDataTimer;
     // Which store fields each reply on its way may still write.
     PendingReads *pendingReads;
-    // Edits a give-up dropped, sent again once the processor answers.
-    HeldEdits *heldEdits;
+
+    BlockRoad blockRoad = BlockRoad::None;
+    // The link gave up: the next answer starts a read of the whole memory.
+    bool rereadDue = false;
+    bool closing = false;
 
     // Prompts that came while one was open, shown after it in turn.
     struct Prompt {

@@ -27,9 +27,10 @@
 using namespace Protocol;
 
 namespace {
-// The offline frame leaves the link after its send delay; closing waits this
-// long at most for it to reach the port.
-constexpr int offlineWriteWaitMs = 500;
+// The offline frame goes behind the commands still queued, and leaves the
+// link once the processor has answered them; closing waits this long at most
+// for it to reach the port.
+constexpr int offlineWriteWaitMs = 5000;
 
 // The catalogue of a language the panel has, else none.
 QString catalogueOf(int language)
@@ -170,6 +171,10 @@ void MainWindow::closeEvent(QCloseEvent *event)
         event->ignore();
         return;
     }
+    // The window goes at once; the edits still on their way and the offline
+    // frame are let go behind it, with no prompt to answer.
+    view->setClosing();
+    hide();
     sendOffline();
     QCoreApplication::processEvents();
     event->accept();
@@ -182,9 +187,11 @@ void MainWindow::sendOffline()
     CommunicationThread *link = CommunicationThread::getInstance();
     const bool linkOpen = link->connected;
 
-    // The link writes a serial frame only after its send delay; quitting at
-    // once would leave the processor believing the panel is still there. Wait
-    // for the frame to go out, but never hold the closing window for long.
+    // The link writes the offline frame once every command before it was
+    // answered, a serial frame only after its send delay; quitting at once
+    // would lose those edits and leave the processor believing the panel is
+    // still there. Wait for the frame to go out, but never hold the exit for
+    // long, nor once the link has dropped it.
     QEventLoop written;
     QTimer giveUp;
     giveUp.setSingleShot(true);
@@ -193,6 +200,7 @@ void MainWindow::sendOffline()
         if (sent == frame)
             written.quit();
     });
+    connect(link, &CommunicationThread::QueueDropped, &written, &QEventLoop::quit);
 
     emit CommunicationWrite(offline.flag, offline.frame);
     if (!linkOpen)

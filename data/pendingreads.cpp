@@ -23,11 +23,6 @@ PendingReads::Reply replyOf(CommandKind kind, const QByteArray &frame)
     }
 }
 
-bool isHeldOnGiveUp(CommandKind kind)
-{
-    return kind == CommandKind::Edit || kind == CommandKind::EffectMode;
-}
-
 } // namespace
 
 PendingReads::PendingReads(QObject *parent)
@@ -115,28 +110,16 @@ void PendingReads::linkAnswered(QByteArray frame, bool certain)
 void PendingReads::dropped(bool gaveUp)
 {
     if (gaveUp) {
-        QList<QByteArray> flags;
-        QList<QByteArray> frames;
-        for (const Command &command : qAsConst(inLink)) {
-            if (isHeldOnGiveUp(command.kind) && !supersededLater(command.frame)) {
-                flags.append(command.flag);
-                frames.append(command.frame);
-            }
-        }
-        if (!frames.isEmpty())
-            emit editsGivenUp(flags, frames);
+        givenUp.clear();
+        for (const Command &command : qAsConst(inLink))
+            givenUp.append(command.frame);
     }
     inLink.clear();
 }
 
-// A command sent after this one, not yet queued, sets the same setting again
-// or replaces the processor's memory.
-bool PendingReads::supersededLater(const QByteArray &frame) const
+bool PendingReads::lastDropHeld(const QByteArray &frame) const
 {
-    for (const Command &later : unreported)
-        if (replacesMemory(later.frame) || setsSameSetting(later.frame, frame))
-            return true;
-    return false;
+    return givenUp.contains(frame);
 }
 
 // Every command still on its way: sent and not yet reported, or in the link.
@@ -190,6 +173,7 @@ bool PendingReads::anyOpen() const
 void PendingReads::clear()
 {
     inLink.clear();
+    givenUp.clear();
     hasAnswered = false;
     effectResyncNext = false;
 }

@@ -59,6 +59,8 @@ public:
     bool effectResyncDue() const;
     // The next block 3 read sent is that read.
     void effectResyncStarts();
+    // Whether the last queue the link gave up held this command.
+    bool lastDropHeld(const QByteArray &frame) const;
 
 public slots:
     // Every command pair the panel sends, in the order sent.
@@ -69,11 +71,6 @@ public slots:
     void refused(QByteArray frame);
     void linkAnswered(QByteArray frame, bool certain);
     void dropped(bool gaveUp);
-
-signals:
-    // The edits a give-up dropped, in the order sent, without those that a
-    // command sent since sets again or replaces.
-    void editsGivenUp(QList<QByteArray> flags, QList<QByteArray> frames);
 
 private:
     struct Command {
@@ -91,7 +88,6 @@ private:
     void edit(const void *field);
     void editAll();
     bool anyOpen() const;
-    bool supersededLater(const QByteArray &frame) const;
 
     // Sent, not yet reported by the link; then in the link's queue.
     QList<Command> unreported;
@@ -99,6 +95,8 @@ private:
     // The command the last accepted reply answered, until its reply is taken.
     bool hasAnswered = false;
     Command lastAnswered;
+    // The commands the last give-up dropped.
+    QList<QByteArray> givenUp;
     bool effectResyncWanted = false;
     bool effectResyncNext = false;
 };

@@ -82,7 +82,7 @@ private slots:
     void effectModeAfterSlowAnswers_data();
     void effectModeAfterSlowAnswers();
     void movingSliderDoesNotFlood();
-    void editsDuringSilenceArrive();
+    void editsLostInSilenceSpringBack();
 
 private:
     template <class T>
@@ -365,26 +365,31 @@ void TestLateReplies::movingSliderDoesNotFlood()
     QVERIFY2(differences().isEmpty(), qPrintable(differences().join(QLatin1Char('\n'))));
 }
 
-void TestLateReplies::editsDuringSilenceArrive()
+void TestLateReplies::editsLostInSilenceSpringBack()
 {
-    // The processor falls silent while two levels change; the link gives up.
-    // Once it answers again, both levels reach it after the next edit.
+    // The processor falls silent while two levels change; the link gives up
+    // and drops them. Once it answers again the panel reads it whole: the
+    // levels show what the processor holds, and the next edit arrives.
     QVERIFY(waitIdle());
+    const int musicBefore = centreMusicVolume;
+    const int micBefore = centreMicVolume;
     const QString noAnswer = QStringLiteral("设备没反应了！");
     const int warned = promptsTitled(noAnswer);
     processor->setSilent(true);
-    centreLevel(1)->setValue(21);
+    centreLevel(1)->setValue(musicBefore == 21 ? 23 : 21);
     QTest::qWait(100);
-    centreLevel(2)->setValue(22);
+    centreLevel(2)->setValue(micBefore == 22 ? 24 : 22);
     QVERIFY(waitForPrompts(noAnswer, warned + 1));
     processor->setSilent(false);
 
+    processor->clearReceived();
     bandGainSlider(0, 3)->setValue(70);   // 2.0 dB
-    QVERIFY(QTest::qWaitFor([&] { return uchar(processor->image().at(55)) == 22; }, roadWaitMs));
+    QVERIFY(processor->waitForFrame(blockRead(5), 1, roadWaitMs));
     QVERIFY(waitIdle());
-    QCOMPARE(uchar(processor->image().at(54)), uchar(21));
-    QCOMPARE(centreMusicVolume, 21);
-    QCOMPARE(centreMicVolume, 22);
+    QCOMPARE(channelRecords[0].gain[3], 2.0f);
+    QCOMPARE(centreMusicVolume, musicBefore);
+    QCOMPARE(centreMicVolume, micBefore);
+    QCOMPARE(centreLevel(1)->value(), musicBefore);
     QVERIFY2(differences().isEmpty(), qPrintable(differences().join(QLatin1Char('\n'))));
 }
 

@@ -89,7 +89,7 @@ private slots:
     void replacedEffectModeIsForgotten();
     void lateCopiesOfEffectAnswers();
     void refusedAndDroppedCommandsOpenNothing();
-    void giveUpHandsOverItsEdits();
+    void giveUpRemembersWhatItDropped();
     void everyCommandIsKnown_data();
     void everyCommandIsKnown();
     void noCommandLeftOut();
@@ -292,32 +292,28 @@ void TestPendingReads::refusedAndDroppedCommandsOpenNothing()
     QVERIFY(link.answer(blockRead1, PendingReads::Block1).writes(&musicVolume));
 }
 
-void TestPendingReads::giveUpHandsOverItsEdits()
+void TestPendingReads::giveUpRemembersWhatItDropped()
 {
     PendingReads reads;
     Link link{reads};
-    QSignalSpy givenUp(&reads, &PendingReads::editsGivenUp);
 
     link.send(centreMusic48);
     link.send(blockRead1);
-    link.send(micVolume20);
     link.send(offline);
-    link.send(effectEcho);
-    link.send(musicBand1);
-    // Sent before the give-up reached the panel, not yet queued: newer.
-    reads.sent(QByteArray(), micVolume20);
     reads.dropped(true);
-    QCOMPARE(givenUp.count(), 1);
-    QCOMPARE(givenUp.first().at(1).value<QList<QByteArray>>(),
-             (QList<QByteArray>{centreMusic48, effectEcho, musicBand1}));
     QVERIFY(!reads.isOpen(PendingReads::Block1));
+    QVERIFY(reads.lastDropHeld(offline));
+    QVERIFY(reads.lastDropHeld(centreMusic48));
+    QVERIFY(!reads.lastDropHeld(micVolume20));
 
-    // A recall sent after them replaces them all; nothing to hand over.
-    reads.queued(micVolume20, QByteArray());
-    link.send(centreMusic50);
-    reads.sent(QByteArray(), recall5);
+    // The next give-up speaks for itself; a close drops without giving up.
+    link.send(micVolume20);
     reads.dropped(true);
-    QCOMPARE(givenUp.count(), 1);
+    QVERIFY(!reads.lastDropHeld(offline));
+    QVERIFY(reads.lastDropHeld(micVolume20));
+    link.send(offline);
+    reads.dropped(false);
+    QVERIFY(!reads.lastDropHeld(offline));
 }
 
 namespace {
