@@ -15,8 +15,10 @@
 #include "support/simulatedprocessor.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QEventLoop>
 #include <QSignalSpy>
+#include <QThread>
 #include <QTimer>
 
 #include <algorithm>
@@ -24,6 +26,7 @@
 #include <chrono>
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <vector>
 
 using namespace Protocol;
@@ -103,10 +106,14 @@ bool measureCommands(SimulatedProcessor::Transport transport, const char *name)
     if (!connectLink(client, processor, transport))
         return false;
 
-    std::atomic<qint64> readyAt{0};
-    QObject::connect(client.link(), &CommunicationThread::ReadyRead, [&readyAt](const QByteArray &) {
-        readyAt = nowNs();   // on the link thread, as it emits
-    });
+    // Stamped on the link thread as it emits. The link lives on after this
+    // function, so the connection ends with stamper, and the stamp is shared
+    // with the lambda rather than left on this stack.
+    QObject stamper;
+    const auto readyAt = std::make_shared<std::atomic<qint64>>(0);
+    QObject::connect(
+        client.link(), &CommunicationThread::ReadyRead, &stamper,
+        [readyAt](const QByteArray &) { *readyAt = nowNs(); }, Qt::DirectConnection);
     QSignalSpy replies(&client, SIGNAL(replied(QByteArray)));
 
     std::vector<qint64> toWire;
@@ -121,11 +128,17 @@ bool measureCommands(SimulatedProcessor::Transport transport, const char *name)
         client.write(flag, frame);
         if (!waitForSignal(&client, &LinkClient::replied, [&] { return replies.count() > before; }))
             return false;
+        // The reply is posted here just before the stamp is taken.
+        const QDeadlineTimer stampDue(1000);
+        while (*readyAt < start && !stampDue.hasExpired())
+            QThread::yieldCurrentThread();
+        if (*readyAt < start)
+            return false;
         const QList<SimulatedProcessor::ReceivedFrame> log = processor.receivedLog();
         if (log.isEmpty())
             return false;
         toWire.push_back(log.first().arrivalNs - start);
-        toReadyRead.push_back(readyAt - start);
+        toReadyRead.push_back(*readyAt - start);
     }
     client.close();
     client.sync();

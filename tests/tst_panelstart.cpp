@@ -66,6 +66,19 @@ QByteArray panelErrors(const QByteArray &errors)
     return own;
 }
 
+// Without $XDG_RUNTIME_DIR the toolkit makes a runtime folder of its own,
+// runtime-<user> in the temporary folder, and names it in a warning; a
+// temporary folder it cannot find puts it at the root of the file system.
+// True when the warning names a place inside folder.
+bool runtimeFallbackInside(const QByteArray &errors, const QString &folder)
+{
+    const QByteArray said = "XDG_RUNTIME_DIR not set, defaulting to '";
+    const int from = errors.indexOf(said);
+    const int to = errors.indexOf('\'', from + said.size());
+    return from >= 0 && to > 0
+        && QFile::decodeName(errors.mid(from + said.size(), to - from - said.size())).startsWith(folder + '/');
+}
+
 // /tmp as the panel sees it: a folder of the test's own, mounted on /tmp for
 // the panel alone (its own mount namespace, where it is user 0), so that the
 // guard it keeps there when neither $XDG_RUNTIME_DIR nor $TMPDIR serve meets
@@ -78,9 +91,15 @@ public:
         QProcess probe;
         probe.start(QStringLiteral("unshare"), {"-r", "-m", "--propagation", "private", "true"});
         available = dir.isValid() && probe.waitForFinished(10000) && probe.exitStatus() == QProcess::NormalExit
-                 && probe.exitCode() == 0;
+                 && probe.exitCode() == 0 && QDir(dir.path()).mkdir(QStringLiteral("home"));
     }
-    // The guard's folder in it, and the socket there.
+    // A path in it as the panel sees it. Nothing of the test's outside it can
+    // be seen there, so whatever the panel is to find goes in here.
+    QString seen(const QString &path) const
+    {
+        return QStringLiteral("/tmp/") + QDir(dir.path()).relativeFilePath(path);
+    }
+    // The guard's folder in it (the panel is user 0 there), and the socket there.
     QString ownFolder() const { return dir.filePath(QStringLiteral("wrenfield-0")); }
     QString socketPath() const { return ownFolder() + QLatin1Char('/') + QSingleApplication::serverName(); }
 
@@ -142,6 +161,8 @@ private:
         else
             environment.insert("XDG_RUNTIME_DIR", runtimeDir);
         environment.insert("WRENFIELD_SERIAL_PORTS", "");
+        if (tmp)
+            environment.insert("HOME", tmp->seen(tmp->dir.filePath("home")));
         panel.setProcessEnvironment(environment);
         panel.setWorkingDirectory(workDir);
         if (!tmp) {
@@ -150,10 +171,11 @@ private:
         }
         // The shell becomes the panel, so the process started is the panel's.
         // The program is opened before the mount: a build under /tmp is
-        // hidden behind it afterwards.
+        // hidden behind it afterwards. The mount is left out of the system's
+        // table (-n), which lives outside the test's folders.
         panel.start(QStringLiteral("unshare"),
                     {"-r", "-m", "--propagation", "private", "/bin/sh", "-c",
-                     "exec 9<\"$1\" && mount --bind \"$0\" /tmp && exec /proc/self/fd/9", tmp->dir.path(),
+                     "exec 9<\"$1\" && mount -n --bind \"$0\" /tmp && exec /proc/self/fd/9", tmp->dir.path(),
                      QStringLiteral(WRENFIELD_PANEL_PROGRAM)});
     }
 };
@@ -258,9 +280,12 @@ void TestPanelStart::simultaneousStartsLeaveOne()
         QTemporaryDir startDir;
         QString tempDir = socketDir.path();
         if (temporaryFolder == QLatin1String("file")) {
-            tempDir = startDir.filePath("not-a-folder");
+            // In the panel's own /tmp when it has one, where it can see it.
+            tempDir = QDir(runtimeFolder ? startDir.path() : tmp.dir.path()).filePath("not-a-folder");
             QFile file(tempDir);
             QVERIFY(file.open(QIODevice::WriteOnly));
+            if (!runtimeFolder)
+                tempDir = tmp.seen(tempDir);
         }
         const QString runtimeDir = runtimeFolder ? socketDir.path() : QString();
         const QString socketPath = runtimeFolder ? socketDir.filePath(QSingleApplication::serverName())
@@ -298,7 +323,10 @@ void TestPanelStart::simultaneousStartsLeaveOne()
             }
             QCOMPARE(panel->exitStatus(), QProcess::NormalExit);
             QCOMPARE(panel->exitCode(), 0);
-            QCOMPARE(panelErrors(panel->readAllStandardError()), alreadyRunning);
+            const QByteArray errors = panel->readAllStandardError();
+            QCOMPARE(panelErrors(errors), alreadyRunning);
+            if (!runtimeFolder)
+                QVERIFY2(runtimeFallbackInside(errors, tempDir), errors.constData());
         }
         const bool listening = answers(socketPath, 2000);
         for (const auto &panel : panels) {
@@ -394,7 +422,11 @@ void TestPanelStart::othersGuardDoesNotStopAStart()
     const bool inTmp = guardIn == QLatin1String("tmp");
     if (inTmp && !tmp.available)
         QSKIP("this system gives the test no /tmp of its own");
-    QTemporaryDir sharedDir, runtimeDir, plantedDir, startDir;
+    // A panel with a /tmp of its own sees the shared and the planted folder
+    // only in there.
+    const QString sharedBase = (inTmp ? tmp.dir.path() : QDir::tempPath()) + QStringLiteral("/shared-XXXXXX");
+    const auto seen = [&](const QString &path) { return inTmp ? tmp.seen(path) : path; };
+    QTemporaryDir sharedDir(sharedBase), plantedDir(sharedBase), runtimeDir, startDir;
     QVERIFY(QFile::setPermissions(sharedDir.path(), QFileDevice::Permissions(0x7777)));
     ForeignPanel shared(sharedDir.path());
     QVERIFY(shared.held);
@@ -404,12 +436,12 @@ void TestPanelStart::othersGuardDoesNotStopAStart()
         openRuntime = std::make_unique<ForeignPanel>(runtimeDir.path());
         QVERIFY(openRuntime->held);
     }
-    const QString ownName = QStringLiteral("wrenfield-%1").arg(::geteuid());
+    const QString ownName = QStringLiteral("wrenfield-%1").arg(inTmp ? 0 : ::geteuid());
     std::unique_ptr<ForeignPanel> planted;
     if (ownFolder == QLatin1String("link")) {
         planted = std::make_unique<ForeignPanel>(plantedDir.path());
         QVERIFY(planted->held);
-        QVERIFY(QFile::link(plantedDir.path(), sharedDir.filePath(ownName)));
+        QVERIFY(QFile::link(seen(plantedDir.path()), sharedDir.filePath(ownName)));
     }
 
     // An open runtime folder sends the guard to the temporary folder, which
@@ -426,8 +458,8 @@ void TestPanelStart::othersGuardDoesNotStopAStart()
         socketPath = tmp.socketPath();
 
     QProcess panel;
-    startPanel(panel, runtimeFolder == QLatin1String("none") ? QString() : runtimeDir.path(), tempDir, startDir.path(),
-               inTmp ? &tmp : nullptr);
+    startPanel(panel, runtimeFolder == QLatin1String("none") ? QString() : runtimeDir.path(), seen(tempDir),
+               startDir.path(), inTmp ? &tmp : nullptr);
     const bool listening = QTest::qWaitFor([&] { return answers(socketPath); }, 20000);
     const bool runs = panel.state() == QProcess::Running;
     panel.kill();
@@ -436,6 +468,8 @@ void TestPanelStart::othersGuardDoesNotStopAStart()
     QVERIFY2(runs, errors.constData());
     QVERIFY2(listening, errors.constData());
     QVERIFY2(!errors.contains("wrenfield-panel:"), errors.constData());
+    if (runtimeFolder == QLatin1String("none"))
+        QVERIFY2(runtimeFallbackInside(errors, seen(tempDir)), errors.constData());
     // The other panels heard nothing and keep what they hold.
     QVERIFY(!shared.server.hasPendingConnections());
     QVERIFY(QFileInfo::exists(shared.lockPath));
@@ -454,16 +488,17 @@ void TestPanelStart::unguardedStartSaysSo()
     PrivateTmp tmp;
     if (!tmp.available)
         QSKIP("this system gives the test no /tmp of its own");
-    QTemporaryDir elsewhere, startDir;
-    QVERIFY(QFile::link(elsewhere.path(), tmp.ownFolder()));
-    const QString tempFile = startDir.filePath("not-a-folder");
+    // The link's target and the file are where the panel can see them.
+    QTemporaryDir elsewhere(tmp.dir.filePath("elsewhere-XXXXXX")), startDir;
+    QVERIFY(QFile::link(tmp.seen(elsewhere.path()), tmp.ownFolder()));
+    const QString tempFile = tmp.dir.filePath("not-a-folder");
     {
         QFile file(tempFile);
         QVERIFY(file.open(QIODevice::WriteOnly));
     }
 
     QProcess panel;
-    startPanel(panel, QString(), tempFile, startDir.path(), &tmp);
+    startPanel(panel, QString(), tmp.seen(tempFile), startDir.path(), &tmp);
     QByteArray errors;
     const bool started = QTest::qWaitFor(
         [&] {
@@ -481,6 +516,7 @@ void TestPanelStart::unguardedStartSaysSo()
     QCOMPARE(panelErrors(errors).left(said.size()), said);
     QCOMPARE(errors.count("wrenfield-panel:"), 1);
     QCOMPARE(QDir(elsewhere.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList());
+    QVERIFY2(runtimeFallbackInside(errors, tmp.seen(tempFile)), errors.constData());
 }
 
 void TestPanelStart::startLanguage_data()
@@ -546,10 +582,16 @@ void TestPanelStart::startLanguage()
 int main(int argc, char *argv[])
 {
     // The instances meet under a socket in the runtime folder; a private one
-    // keeps this test apart from any panel running on the machine.
+    // keeps this test apart from any panel running on the machine. The home
+    // folder is the test's own too, for whatever the toolkit keeps per user.
     QTemporaryDir socketDir;
+    if (!QDir(socketDir.path()).mkdir(QStringLiteral("home")))
+        return 1;
     qputenv("TMPDIR", socketDir.path().toLocal8Bit());
     qputenv("XDG_RUNTIME_DIR", socketDir.path().toLocal8Bit());
+    qputenv("HOME", QFile::encodeName(socketDir.filePath(QStringLiteral("home"))));
+    for (const char *name : {"XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_DATA_HOME", "XDG_STATE_HOME"})
+        qunsetenv(name);
     QSingleApplication app(argc, argv);
     if (app.isRunning())
         return 1;
