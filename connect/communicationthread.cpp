@@ -13,6 +13,7 @@
 #include <QThread>
 #include <QTimer>
 
+#include <algorithm>
 #include <iterator>
 
 namespace {
@@ -40,6 +41,7 @@ constexpr int tracedReadBytes = 256;
 // that lost the frame; and what the line adds to an answer's way.
 constexpr qint64 maxAnswerTimeMs = 2000;
 constexpr qint64 answerSlackMs = 20;
+constexpr int timedAnswersKept = 3;
 
 // Lists the serial ports to try. WRENFIELD_SERIAL_PORTS (device paths separated
 // by ':') replaces the system's list, which never holds pseudo-terminals.
@@ -457,8 +459,12 @@ void CommunicationThread::attribute(int transmission, qint64 arrival)
     // theirs is on its way.
     if (!doubtfulReplies.contains(flag))
         doubtfulReplies.clear();
-    if (timed)
-        answerTimeMs = qBound<qint64>(0, arrival - started, maxAnswerTimeMs);
+    if (timed) {
+        answerTimes.append(qBound<qint64>(0, arrival - started, maxAnswerTimeMs));
+        if (answerTimes.size() > timedAnswersKept)
+            answerTimes.removeFirst();
+        answerTimeMs = *std::min_element(answerTimes.cbegin(), answerTimes.cend());
+    }
     lastAnswerAt = qMax(lastAnswerAt, arrival);
 }
 
@@ -622,6 +628,7 @@ void CommunicationThread::Close()
     unanswered.clear();
     doubtfulReplies.clear();
     answerTimeMs = 0;
+    answerTimes.clear();
     lastAnswerAt = 0;
 }
 
