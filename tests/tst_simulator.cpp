@@ -8,6 +8,7 @@
 #include "support/simulatedprocessor.h"
 #include "support/threadlog.h"
 
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QSerialPort>
 #include <QTcpSocket>
@@ -87,6 +88,15 @@ QByteArray paramFrame(CommandAddress address, int value)
     return makeFrame(FrameParamByte, address.group, address.param, value, -1, -1, -1, -1, -1);
 }
 
+// Reads until count bytes have come in all; returns when they had, on the clock.
+qint64 readUntil(QIODevice &device, QByteArray *bytes, int count, const QElapsedTimer &clock)
+{
+    *bytes += device.readAll();
+    while (bytes->size() < count && device.waitForReadyRead(waitMs))
+        *bytes += device.readAll();
+    return clock.elapsed();
+}
+
 } // namespace
 
 class SimulatorTest : public QObject
@@ -114,6 +124,9 @@ private slots:
     void lowersVolumesToALoweredMaximum();
     void resetsOneChannelsBands();
     void losesRepliesRepeatablyFromItsSeed();
+    void worksThroughFramesOneAtATime_data();
+    void worksThroughFramesOneAtATime();
+    void losesTheNextAnswers();
 };
 
 void SimulatorTest::initTestCase()
@@ -481,6 +494,59 @@ void SimulatorTest::losesRepliesRepeatablyFromItsSeed()
     QCOMPARE(lossRuns[0].split, lossRuns[1].split);
     QCOMPARE(lossRuns[0].late, lossRuns[1].late);
     QCOMPARE(answeredRuns[0], answeredRuns[1]);
+}
+
+void SimulatorTest::worksThroughFramesOneAtATime_data()
+{
+    QTest::addColumn<SimulatedProcessor::Transport>("transport");
+    QTest::addColumn<bool>("copy");
+    QTest::newRow("two settings, pseudo-terminal") << SimulatedProcessor::PseudoTerminal << false;
+    QTest::newRow("a frame and its copy, pseudo-terminal") << SimulatedProcessor::PseudoTerminal << true;
+    QTest::newRow("two settings, tcp") << SimulatedProcessor::Tcp << false;
+}
+
+void SimulatorTest::worksThroughFramesOneAtATime()
+{
+    // Written back to back: the second waits until the first is answered,
+    // a copy as much as another frame.
+    QFETCH(SimulatedProcessor::Transport, transport);
+    QFETCH(bool, copy);
+    constexpr int paceMs = 200;
+    SimulatedProcessor processor;
+    processor.setSerialPace(paceMs);
+    const std::unique_ptr<QIODevice> client = openClient(processor, transport);
+    QVERIFY(client);
+    const QByteArray first = paramFrame(CmdMusicVolume, 21);
+    const QByteArray second = copy ? first : paramFrame(CmdMicVolume, 22);
+
+    QElapsedTimer clock;
+    clock.start();
+    client->write(first + second);
+    QByteArray answers;
+    const qint64 firstMs = readUntil(*client, &answers, 4, clock);
+    const qint64 secondMs = readUntil(*client, &answers, 8, clock);
+    QCOMPARE(answers.toHex(' '), (ack(first.at(7), first.at(8)) + ack(second.at(7), second.at(8))).toHex(' '));
+    QVERIFY2(firstMs >= paceMs, qPrintable(QString::number(firstMs)));
+    QVERIFY2(secondMs >= 2 * paceMs, qPrintable(QString::number(secondMs)));
+    QCOMPARE(processor.receivedFrames(), (QList<QByteArray>{first, second}));
+    QCOMPARE(processor.framesInLine(), 0);
+    QCOMPARE(int(processor.systemBlock().at(0)), 21);
+    QCOMPARE(int(processor.systemBlock().at(3)), copy ? 0 : 22);
+}
+
+void SimulatorTest::losesTheNextAnswers()
+{
+    // The first two frames are carried out but not answered; the third is.
+    SimulatedProcessor processor;
+    const std::unique_ptr<QIODevice> client = openClient(processor, SimulatedProcessor::Tcp);
+    QVERIFY(client);
+    processor.loseNextAnswers(2);
+    client->write(paramFrame(CmdMusicVolume, 31) + paramFrame(CmdMicVolume, 32) + paramFrame(CmdEffectVolume, 33));
+    QCOMPARE(readBytes(*client, 4).toHex(' '), ack(CmdEffectVolume.group, CmdEffectVolume.param).toHex(' '));
+    QVERIFY(!client->waitForReadyRead(200));
+    QCOMPARE(processor.frameCount(), 3);
+    QCOMPARE(processor.systemBlock().left(7).toHex(' '), QByteArray::fromHex("1f5000 205000 21").toHex(' '));
+    QCOMPARE(exchange(*client, paramFrame(CmdMusicVolume, 34), 4), ack(CmdMusicVolume.group, CmdMusicVolume.param));
 }
 
 QTEST_MAIN(SimulatorTest)

@@ -42,11 +42,20 @@ bool ProcessorWire::open()
     if (!server->listen(QHostAddress::LocalHost, 0))
         return false;
     port = server->serverPort();
+
+    // Precise: a coarse timer may fire early, and the pace is a least time.
+    paceTimer = new QTimer(this);
+    paceTimer->setSingleShot(true);
+    paceTimer->setTimerType(Qt::PreciseTimer);
+    connect(paceTimer, SIGNAL(timeout()), this, SLOT(answerHeadFrame()));
     return true;
 }
 
 void ProcessorWire::shutdown()
 {
+    if (paceTimer)
+        paceTimer->stop();
+    line.clear();
     delete ptyNotifier;
     ptyNotifier = nullptr;
     if (masterFd >= 0)
@@ -111,19 +120,40 @@ void ProcessorWire::take(FrameStream *stream, const QByteArray &bytes, QTcpSocke
     FrameStream::Item item;
     while (stream->next(&item)) {
         const auto transport = socket ? SimulatedProcessor::Tcp : SimulatedProcessor::PseudoTerminal;
+        if (!item.probe && (!line.isEmpty() || owner->serialPace() > 0)) {
+            owner->queueFrame(item.frame, transport);
+            emit frameArrived(item.frame);
+            line.append({item.frame, QPointer<QTcpSocket>(socket), socket == nullptr});
+            if (line.size() == 1)
+                startHeadFrame();
+            continue;
+        }
         const SimulatedProcessor::ReplyPlan plan = owner->takeItem(item.frame, item.probe, transport);
         if (!item.probe)
             emit frameArrived(item.frame);
-        answer(plan, socket);
+        answer(plan, socket, socket == nullptr);
     }
 }
 
-void ProcessorWire::answer(const SimulatedProcessor::ReplyPlan &plan, QTcpSocket *socket)
+void ProcessorWire::startHeadFrame()
+{
+    if (!line.isEmpty())
+        paceTimer->start(owner->serialPace());
+}
+
+void ProcessorWire::answerHeadFrame()
+{
+    if (line.isEmpty())
+        return;
+    const Waiting head = line.takeFirst();
+    answer(owner->workThrough(head.frame), head.socket, head.toPty);
+    startHeadFrame();
+}
+
+void ProcessorWire::answer(const SimulatedProcessor::ReplyPlan &plan, const QPointer<QTcpSocket> &target, bool toPty)
 {
     if (plan.bytes.isEmpty())
         return;
-    const QPointer<QTcpSocket> target(socket);
-    const bool toPty = socket == nullptr;
     const auto write = [this, plan, target, toPty] {
         if (plan.splitPauseMs < 0) {
             send(plan.bytes, target, toPty);

@@ -5,17 +5,20 @@
 #include "support/simulatedprocessor.h"
 
 #include <QHash>
+#include <QList>
 #include <QObject>
 #include <QPointer>
 
 class QSocketNotifier;
 class QTcpServer;
 class QTcpSocket;
+class QTimer;
 
 // The simulated processor's input and output, on the simulator's own thread:
 // the master side of a raw pseudo-terminal and a TCP server on 127.0.0.1. It
 // cuts what arrives into probes and frames, asks its owner for the reply and
-// writes it, later or in two parts when the owner says so.
+// writes it, later or in two parts when the owner says so. Under a serial pace
+// the frames wait in one line and are worked through one at a time.
 class ProcessorWire : public QObject
 {
     Q_OBJECT
@@ -40,11 +43,14 @@ private slots:
     void acceptClient();
     void readClient();
     void dropClient();
+    void answerHeadFrame();
 
 private:
     // A null socket stands for the pseudo-terminal.
     void take(FrameStream *stream, const QByteArray &bytes, QTcpSocket *socket);
-    void answer(const SimulatedProcessor::ReplyPlan &plan, QTcpSocket *socket);
+    void answer(const SimulatedProcessor::ReplyPlan &plan, const QPointer<QTcpSocket> &target, bool toPty);
+    // Starts on the frame at the head of the line, taking the pace it has now.
+    void startHeadFrame();
     void send(const QByteArray &bytes, const QPointer<QTcpSocket> &socket, bool toPty);
     void writePty(const QByteArray &bytes);
 
@@ -57,6 +63,15 @@ private:
     QTcpServer *server = nullptr;
     quint16 port = 0;
     QHash<QTcpSocket *, FrameStream> clientStreams;
+
+    // A frame waiting under the serial pace, with where its answer goes.
+    struct Waiting {
+        QByteArray frame;
+        QPointer<QTcpSocket> socket;
+        bool toPty;
+    };
+    QList<Waiting> line;    // the head is the frame being worked on
+    QTimer *paceTimer = nullptr;
 };
 
 #endif // PROCESSORWIRE_H

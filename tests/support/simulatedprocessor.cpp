@@ -139,6 +139,30 @@ void SimulatedProcessor::setSplitReplies(bool on, int pauseMs)
     splitPauseMs = pauseMs;
 }
 
+void SimulatedProcessor::setSerialPace(int ms)
+{
+    QMutexLocker lock(&mutex);
+    paceMs = qMax(0, ms);
+}
+
+int SimulatedProcessor::serialPace() const
+{
+    QMutexLocker lock(&mutex);
+    return paceMs;
+}
+
+int SimulatedProcessor::framesInLine() const
+{
+    QMutexLocker lock(&mutex);
+    return inLine;
+}
+
+void SimulatedProcessor::loseNextAnswers(int count)
+{
+    QMutexLocker lock(&mutex);
+    answersToLose = qMax(0, count);
+}
+
 void SimulatedProcessor::setLossy(quint32 seed, double dropShare, double splitShare, double lateShare,
                                   int lateMinMs, int lateMaxMs)
 {
@@ -197,6 +221,7 @@ void SimulatedProcessor::vanish()
     QMetaObject::invokeMethod(wire, [this] { wire->shutdown(); }, Qt::BlockingQueuedConnection);
     QMutexLocker lock(&mutex);
     vanished = true;
+    inLine = 0;
 }
 
 bool SimulatedProcessor::hasVanished() const
@@ -263,21 +288,51 @@ bool SimulatedProcessor::takesShare(double share, int *counter) const
 SimulatedProcessor::ReplyPlan SimulatedProcessor::takeItem(const QByteArray &item, bool probe, Transport transport)
 {
     QMutexLocker lock(&mutex);
-    ReplyPlan plan;
     if (probe) {
         ++probes;
+        ReplyPlan plan;
         if (!silent)
             plan.bytes = memory.probeReply;
         return plan;
     }
+    record(item, transport);
+    return carryOut(item);
+}
 
+void SimulatedProcessor::queueFrame(const QByteArray &frame, Transport transport)
+{
+    QMutexLocker lock(&mutex);
+    record(frame, transport);
+    ++inLine;
+}
+
+SimulatedProcessor::ReplyPlan SimulatedProcessor::workThrough(const QByteArray &frame)
+{
+    QMutexLocker lock(&mutex);
+    inLine = qMax(0, inLine - 1);
+    return carryOut(frame);
+}
+
+void SimulatedProcessor::record(const QByteArray &frame, Transport transport)
+{
     const auto now = std::chrono::steady_clock::now().time_since_epoch();
-    log.append({item, transport, std::chrono::duration_cast<std::chrono::nanoseconds>(now).count()});
+    log.append({frame, transport, std::chrono::duration_cast<std::chrono::nanoseconds>(now).count()});
+}
+
+SimulatedProcessor::ReplyPlan SimulatedProcessor::carryOut(const QByteArray &item)
+{
+    ReplyPlan plan;
     if (silent)
         return plan;
     // The frame is carried out even when its answer is lost on the way back.
     const QByteArray reply = memory.replyTo(item);
-    if (reply.isEmpty() || takesShare(dropShare, &dropCounter))
+    if (reply.isEmpty())
+        return plan;
+    if (answersToLose > 0) {
+        --answersToLose;
+        return plan;
+    }
+    if (takesShare(dropShare, &dropCounter))
         return plan;
     plan.bytes = reply;
     if (delayMs > 0 && takesShare(delayShare, &delayCounter))

@@ -72,6 +72,18 @@ public:
     void setDropRate(double share);
     void setReplyDelay(int ms, double share = 1.0);
     void setSplitReplies(bool split, int pauseMs = 120);
+    // A processor on a serial line: it works through its input one frame at a
+    // time and answers each, copies included, ms after it starts on it; it
+    // starts on a frame once it has answered the one before, so frames that
+    // come meanwhile wait in line, in order. A frame is carried out when it is
+    // answered. Probes are answered at once. 0: every frame at once again.
+    void setSerialPace(int ms);
+    int serialPace() const;
+    // Frames received and not yet worked through (only under a serial pace).
+    int framesInLine() const;
+    // The next count frames that would be answered are carried out, but their
+    // answers are lost on the line.
+    void loseNextAnswers(int count);
     // A lossy line, repeatable from its seed: of the replies to frames, the
     // share dropShare is lost, splitShare comes in two parts with a pause
     // longer than one read poll between them, lateShare comes lateMinMs to
@@ -113,14 +125,21 @@ public:
     // What it would answer to this frame now, without carrying the frame out.
     QByteArray replyTo(const QByteArray &frame) const;
 
-    // Called by the wire on its thread.
+    // Called by the wire on its thread. takeItem records a frame and carries
+    // it out at once; under a serial pace a frame is recorded as it arrives
+    // (queueFrame) and carried out when its turn has taken its time (workThrough).
     ReplyPlan takeItem(const QByteArray &item, bool probe, Transport transport);
+    void queueFrame(const QByteArray &frame, Transport transport);
+    ReplyPlan workThrough(const QByteArray &frame);
 
 signals:
     void frameReceived(const QByteArray &frame);
 
 private:
     bool takesShare(double share, int *counter) const;
+    // With the mutex held.
+    void record(const QByteArray &frame, Transport transport);
+    ReplyPlan carryOut(const QByteArray &frame);
 
     mutable QMutex mutex;
     ProcessorMemory memory;
@@ -135,6 +154,9 @@ private:
     bool split = false;
     int splitPauseMs = 120;
     bool vanished = false;
+    int paceMs = 0;
+    int inLine = 0;
+    int answersToLose = 0;
     QRandomGenerator lossRandom;
     double lossDrop = 0.0;
     double lossSplit = 0.0;
