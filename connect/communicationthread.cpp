@@ -13,7 +13,6 @@
 #include <QThread>
 #include <QTimer>
 
-#include <algorithm>
 #include <iterator>
 
 namespace {
@@ -41,7 +40,6 @@ constexpr int tracedReadBytes = 256;
 // that lost the frame; and what the line adds to an answer's way.
 constexpr qint64 maxAnswerTimeMs = 2000;
 constexpr qint64 answerSlackMs = 20;
-constexpr int timedAnswersKept = 3;
 
 // Lists the serial ports to try. WRENFIELD_SERIAL_PORTS (device paths separated
 // by ':') replaces the system's list, which never holds pseudo-terminals.
@@ -448,9 +446,16 @@ void CommunicationThread::attribute(int transmission, qint64 arrival)
 {
     const qint64 started = qMax(unanswered.at(transmission).wireAt, lastAnswerAt);
     const QByteArray flag = unanswered.at(transmission).reply;
-    // A copy's answer may come soon after the first's, when the processor
-    // works on several at once: only a first transmission tells the time.
-    const bool timed = unanswered.at(transmission).first;
+    // An answer given for a first transmission of which copies went out may
+    // be a copy's, the first's lost: then it tells too long a time, and one
+    // loss after another would make the link wait longer each time. Such a
+    // time may at most double what was known; the copies' answers, if they
+    // come, tell the time exactly.
+    bool copied = false;
+    if (unanswered.at(transmission).first)
+        for (int later = transmission + 1; later < unanswered.size(); ++later)
+            if (unanswered.at(later).command == unanswered.at(transmission).command)
+                copied = true;
     for (int index = 0; index < transmission; ++index)
         if (!doubtfulReplies.contains(unanswered.at(index).reply))
             doubtfulReplies.append(unanswered.at(index).reply);
@@ -459,12 +464,11 @@ void CommunicationThread::attribute(int transmission, qint64 arrival)
     // theirs is on its way.
     if (!doubtfulReplies.contains(flag))
         doubtfulReplies.clear();
-    if (timed) {
-        answerTimes.append(qBound<qint64>(0, arrival - started, maxAnswerTimeMs));
-        if (answerTimes.size() > timedAnswersKept)
-            answerTimes.removeFirst();
-        answerTimeMs = *std::min_element(answerTimes.cbegin(), answerTimes.cend());
-    }
+    qint64 taken = qBound<qint64>(0, arrival - started, maxAnswerTimeMs);
+    if (copied && answerTimeKnown)
+        taken = qMin(taken, 2 * answerTimeMs + 2 * pollIntervalMs);
+    answerTimeMs = taken;
+    answerTimeKnown = true;
     lastAnswerAt = qMax(lastAnswerAt, arrival);
 }
 
@@ -628,7 +632,7 @@ void CommunicationThread::Close()
     unanswered.clear();
     doubtfulReplies.clear();
     answerTimeMs = 0;
-    answerTimes.clear();
+    answerTimeKnown = false;
     lastAnswerAt = 0;
 }
 

@@ -150,11 +150,10 @@ private:
     // them; one that is overdue when the next command goes out is taken for
     // lost.
     QList<Transmission> unanswered;
-    // How long the processor takes over one frame: the least of the times it
-    // took over the last few commands, from their first transmission. An
-    // answer lost and then given for a copy makes one such time too long.
+    // How long the processor took over the last frame whose answer told it:
+    // from when it could start on the frame to the answer's arrival.
     qint64 answerTimeMs = 0;
-    QList<qint64> answerTimes;
+    bool answerTimeKnown = false;
     // When the last answer arrived: the processor then starts on the next frame.
     qint64 lastAnswerAt = 0;
     // When bytes last arrived from the processor.

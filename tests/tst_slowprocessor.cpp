@@ -270,9 +270,11 @@ void TestSlowProcessor::settingsEditedTogetherArrive_data()
 void TestSlowProcessor::settingsEditedTogetherArrive()
 {
     QFETCH(int, paceMs);
+    // As slow from the connect on: the link has seen how long it takes.
+    processor->setSerialPace(paceMs);
     QVERIFY(connectPanel());
     QVERIFY(waitIdle());
-    processor->setSerialPace(paceMs);
+    processor->clearReceived();
 
     // Six settings on three pages, each to a value the processor does not hold.
     struct Edit {
@@ -331,9 +333,10 @@ void TestSlowProcessor::movingSliderEndsWhereLeft()
     // The centre music level held moving for 8 s, back and forth over even
     // values, and left at an odd one that no earlier step took.
     QFETCH(int, paceMs);
+    // As slow from the connect on: the link has seen how long it takes.
+    processor->setSerialPace(paceMs);
     QVERIFY(connectPanel());
     QVERIFY(waitIdle());
-    processor->setSerialPace(paceMs);
     processor->clearReceived();
     constexpr int steps = 133;
     constexpr int stepMs = 60;
