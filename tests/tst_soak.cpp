@@ -3,14 +3,17 @@
 // chart, master volume and system setting, while the processor loses a tenth
 // of its replies, splits a tenth over two polls and sends a tenth late. Once
 // the link is idle the processor must hold exactly what the panel's store
-// holds, with no give-up on the way. Then the port is pulled in the middle of
-// a burst: the panel reports it, connects again and shows what the processor
-// holds.
+// holds, with no give-up on the way. Then the processor falls silent for
+// longer than the link waits, while edits and a parameter file load are made:
+// once it answers again the panel shows what it holds, and after more editing
+// the two agree again. Then the port is pulled in the middle of a burst: the
+// panel reports it, connects again and shows what the processor holds.
 //
 // The line is random from a seed, printed at the start; WRENFIELD_SOAK_SEED
 // repeats a run.
 
 #define QTEST_QPA_MOUSE_HANDLING
+#include "app/datafiledialog.h"
 #include "app/maincontrol.h"
 #include "app/mainwindow.h"
 #include "app/systemcontrol.h"
@@ -20,6 +23,7 @@
 #include "support/fieldinput.h"
 #include "support/linkclient.h"
 #include "support/modalanswerer.h"
+#include "support/shownmatch.h"
 #include "support/simulatedprocessor.h"
 #include "support/storematch.h"
 #include "support/threadlog.h"
@@ -33,6 +37,7 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -41,6 +46,7 @@
 #include <QSlider>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <iterator>
@@ -59,11 +65,25 @@ constexpr int lateMaxMs = 300;
 // left to send.
 constexpr int idleQuietMs = 800;
 constexpr int roadWaitMs = 60000;
+// The silent spell: edits made in it, then the processor stays silent until
+// the link has given up on them and this long in all.
+constexpr int silentEdits = 24;
+constexpr int silenceMs = 9500;
+constexpr int plainEditsAfterSilence = 30;
+constexpr int editsAfterSilence = 120;
 
 const QString connectedTitle = QStringLiteral("连接完成！");
 const QString noResponseTitle = QStringLiteral("设备没反应了！");
 const QString restoredTitle = QStringLiteral("恢复成功！");
 const QString portLostText = QStringLiteral("USB接口已断开！");
+const QString fileLoadedText = QStringLiteral("参数导入完成！");
+
+// The band gains in the processor's image, by channel: first offset and count.
+struct GainArea {
+    int first;
+    int count;
+};
+const GainArea gainAreas[] = {{0, 10}, {88, 10}, {130, 3}, {57, 3}, {71, 3}};
 
 // The link's own trace is one line per poll; the soak keeps count of the
 // commands queued and the give-ups and passes on everything but debug lines.
@@ -112,6 +132,7 @@ class SoakTest : public QObject
 private slots:
     void initTestCase();
     void lossyEditsAllArrive();
+    void silenceLongerThanTheLinkWaits();
     void portPulledMidBurst();
     void cleanupTestCase();
 
@@ -133,6 +154,8 @@ private:
     void openSystemSettings();
     void editSystemSettings(SystemControl *dialog);
     void answerPrompt(QWidget *prompt);
+    // Loads a parameter file holding the given image, as the user does.
+    bool loadFile(const QByteArray &image);
 
     QRandomGenerator random;
     quint32 seed = 0;
@@ -146,6 +169,11 @@ private:
     int edits = 0;
     int dialogEdits = 0;
     bool inSystemSettings = false;
+    // No action that waits for an idle line or an answer, or that has the
+    // panel read the processor's memory (a recall, an effect mode, the
+    // factory reset): while the processor is silent, and right after.
+    bool plainEditsOnly = false;
+    QTemporaryDir files;
 };
 
 void SoakTest::initTestCase()
@@ -344,6 +372,8 @@ bool SoakTest::editStrip(int channel)
         if (!widget->isVisible() || !widget->isEnabled())
             continue;
         auto *box = qobject_cast<QLineEdit *>(widget);
+        if (plainEditsOnly && widget->objectName().startsWith(QLatin1String("pushButton_Echo_")))
+            continue;
         if (qobject_cast<QAbstractSlider *>(widget) || (box && !box->isReadOnly())
             || qobject_cast<QPushButton *>(widget) || qobject_cast<SwitchButton *>(widget))
             targets.append(widget);
@@ -401,7 +431,7 @@ void SoakTest::editSystemSettings(SystemControl *dialog)
     for (int i = 0; i < count && edits + dialogEdits < editCount; ++i) {
         const int kind = random.bounded(200);
         bool made = false;
-        if (kind == 0) {
+        if (kind == 0 && !plainEditsOnly) {
             // Factory reset, confirmed in its prompt; the panel then reads the
             // processor's state again and says so. The line is quiet for the
             // reset's 800 ms before the panel asks, so the user waits for the
@@ -434,7 +464,7 @@ int SoakTest::edit()
     const int kind = random.bounded(100);
     if (kind < 70)
         return editStrip(random.bounded(5)) ? 1 : 0;
-    if (kind < 90)
+    if (kind < 90 || (plainEditsOnly && kind >= 99))
         return editMasterVolume() ? 1 : 0;
     if (kind < 99) {
         dialogEdits = 0;
@@ -479,9 +509,85 @@ void SoakTest::lossyEditsAllArrive()
     QVERIFY2(differences.isEmpty(), qPrintable(differences.join(QLatin1Char('\n'))));
 }
 
+bool SoakTest::loadFile(const QByteArray &image)
+{
+    const QString path = files.filePath(QStringLiteral("silence.tk"));
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(image) != image.size())
+        return false;
+    file.close();
+    const int loaded = promptsSaying(fileLoadedText);
+    makeActive();
+    DataFileDialog::setChooser([path](QWidget *, DataFileDialog::Purpose) { return path; });
+    QTest::mouseClick(control->findChild<QPushButton *>(QStringLiteral("pushButton_outDevice")), Qt::LeftButton);
+    DataFileDialog::setChooser(nullptr);
+    return promptsSaying(fileLoadedText) == loaded + 1;
+}
+
+void SoakTest::silenceLongerThanTheLinkWaits()
+{
+    QVERIFY2(CommunicationThread::getInstance()->connected, "needs the link of the soak");
+    QVERIFY(files.isValid());
+    QVERIFY(waitIdle(*processor));
+    const int giveUpsBefore = giveUps;
+    const int warned = promptsTitled(noResponseTitle);
+
+    // A parameter file the processor does not hold: its own memory with a
+    // few band gains changed.
+    QByteArray fileImage = processor->image();
+    for (int changed = 0; changed < 12; ++changed) {
+        const GainArea &area = gainAreas[random.bounded(int(std::size(gainAreas)))];
+        fileImage[area.first + random.bounded(area.count)] = char(random.bounded(241));
+    }
+
+    // Edits and the file load go out while nothing answers; the link gives up on them.
+    plainEditsOnly = true;
+    processor->setSilent(true);
+    QElapsedTimer silence;
+    silence.start();
+    const int loadAt = random.bounded(silentEdits);
+    for (int i = 0; i < silentEdits; ++i) {
+        if (i == loadAt)
+            QVERIFY2(loadFile(fileImage), "the parameter file was not loaded");
+        edit();
+        QTest::qWait(random.bounded(20, 200));
+    }
+    QVERIFY(QTest::qWaitFor([&] { return promptsTitled(noResponseTitle) > warned; }, roadWaitMs));
+    QTest::qWait(int(qMax<qint64>(0, silenceMs - silence.elapsed())));
+    processor->setSilent(false);
+    qInfo("soak: silent for %.1f s, %d give-ups", silence.elapsed() / 1000.0, giveUps - giveUpsBefore);
+    QVERIFY(giveUps > giveUpsBefore);
+
+    // Editing goes on against the processor as it answers again: plain edits
+    // first, so that only the panel's own doing brings back what it holds,
+    // then every kind.
+    for (int i = 0; i < plainEditsAfterSilence + editsAfterSilence; ++i) {
+        if (i == plainEditsAfterSilence) {
+            QVERIFY(waitIdle(*processor));
+            const QStringList differences =
+                StoreMatch::differences(processor->image(), processor->systemBlock(), processor->bypass());
+            QVERIFY2(differences.isEmpty(), qPrintable(differences.join(QLatin1Char('\n'))));
+            const QStringList shown =
+                ShownMatch::differences(window.get(), processor->image(), processor->systemBlock());
+            QVERIFY2(shown.isEmpty(), qPrintable(shown.join(QLatin1Char('\n'))));
+            plainEditsOnly = false;
+        }
+        edit();
+        QTest::qWait(random.bounded(10) == 0 ? random.bounded(200, 600) : random.bounded(10, 120));
+    }
+    QVERIFY(waitIdle(*processor));
+
+    const QStringList differences =
+        StoreMatch::differences(processor->image(), processor->systemBlock(), processor->bypass());
+    QVERIFY2(differences.isEmpty(), qPrintable(differences.join(QLatin1Char('\n'))));
+    const QStringList shown = ShownMatch::differences(window.get(), processor->image(), processor->systemBlock());
+    QVERIFY2(shown.isEmpty(), qPrintable(shown.join(QLatin1Char('\n'))));
+}
+
 void SoakTest::portPulledMidBurst()
 {
     QVERIFY2(CommunicationThread::getInstance()->connected, "needs the link of the soak");
+    const int giveUpsBefore = giveUps;
     const int burst = 24;
     const int pullAt = 8 + random.bounded(8);
     for (int i = 0; i < burst; ++i) {
@@ -524,7 +630,7 @@ void SoakTest::portPulledMidBurst()
         }
     }
     QCOMPARE(control->findChild<QLabel *>(QStringLiteral("label_conn"))->text(), QStringLiteral("已连接"));
-    QCOMPARE(giveUps, 0);
+    QCOMPARE(giveUps, giveUpsBefore);
     processor.reset();
 }
 
