@@ -7,6 +7,7 @@
 #include "app/systemcontrol.h"
 #include "connect/communicationthread.h"
 #include "data/commandpair.h"
+#include "data/confirmedbypass.h"
 #include "data/alldata.h"
 #include "data/codec.h"
 #include "data/pendingreads.h"
@@ -97,6 +98,9 @@ MainView::MainView(QWidget *parent)
     connect(link, SIGNAL(CommandAnswered(QByteArray,bool)), pendingReads, SLOT(linkAnswered(QByteArray,bool)),
             Qt::QueuedConnection);
     connect(link, SIGNAL(QueueDropped(bool)), pendingReads, SLOT(dropped(bool)), Qt::QueuedConnection);
+    confirmedBypass = new ConfirmedBypass(this);
+    connect(link, SIGNAL(CommandAnswered(QByteArray,bool)), confirmedBypass, SLOT(answered(QByteArray,bool)),
+            Qt::QueuedConnection);
 
     refresh();
 
@@ -187,9 +191,9 @@ void MainView::prompt(const QString &title, const QString &text, int kind)
     prompting = false;
 }
 
-void MainView::setClosing()
+void MainView::setClosing(bool going)
 {
-    closing = true;
+    closing = going;
 }
 
 void MainView::showConnected()
@@ -408,11 +412,16 @@ void MainView::blockArrived(int block, const QByteArray &reply)
         break;
     case 5:
         parseSystemBlock(reply, writableBy(answer));
-        refresh();
         if (blockRoad == BlockRoad::Reread) {
+            // A bypass edited since this read was sent is still on its way.
+            for (int channel = 0; channel < channelCount; ++channel)
+                if (answer.writes(&channelRecords[channel].bypass))
+                    confirmedBypass->restore(channel);
+            refresh();
             blockRoad = BlockRoad::None;
             return;
         }
+        refresh();
         commandBusy = false;
         if (factoryResetPending) {
             factoryResetPending = false;
@@ -420,6 +429,7 @@ void MainView::blockArrived(int block, const QByteArray &reply)
             return;
         }
         blockRoad = BlockRoad::None;
+        confirmedBypass->takeStore();
         if (CommunicationThread::getInstance()->linkType == CommunicationThread::SerialLink)
             showConnected();
         prompt(QLabel::tr("连接完成！"), QLabel::tr("     设备连接完成！"), promptDone);

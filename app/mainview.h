@@ -11,6 +11,7 @@
 
 struct CommandPair;
 
+class ConfirmedBypass;
 class MainForm;
 class PendingReads;
 class PromptDialog;
@@ -34,8 +35,9 @@ public:
 
     void refresh();
     void retranslate();
-    // The window is going: replies still come, but no prompt is raised.
-    void setClosing();
+    // The window is going (or, shown again, is not): replies still come, but
+    // no prompt is raised while it goes.
+    void setClosing(bool going);
 
 signals:
     void CommunicationWrite(QByteArray flag, QByteArray data);
@@ -80,6 +82,7 @@ private:
     QTimer *firstDataTimer;
     // Which store fields each reply on its way may still write.
     PendingReads *pendingReads;
+    ConfirmedBypass *confirmedBypass;
 
     BlockRoad blockRoad = BlockRoad::None;
     // The link gave up: the next answer starts a read of the whole memory.

@@ -173,11 +173,17 @@ void MainWindow::closeEvent(QCloseEvent *event)
     }
     // The window goes at once; the edits still on their way and the offline
     // frame are let go behind it, with no prompt to answer.
-    view->setClosing();
+    view->setClosing(true);
     hide();
     sendOffline();
     QCoreApplication::processEvents();
     event->accept();
+}
+
+void MainWindow::showEvent(QShowEvent *event)
+{
+    view->setClosing(false);
+    QMainWindow::showEvent(event);
 }
 
 void MainWindow::sendOffline()

@@ -322,6 +322,8 @@ void TestLinkEnds::closeSendsQueuedEditsThenOffline()
     // A processor answering every frame 300 ms late; two levels moved just
     // before the close.
     QVERIFY(connectPanel());
+    QVERIFY(waitIdle());
+    processor->clearReceived();
     processor->setReplyDelay(300);
     SentFrames sent;
     centreLevel(1)->setValue(46);
@@ -333,7 +335,8 @@ void TestLinkEnds::closeSendsQueuedEditsThenOffline()
     const QList<QByteArray> expected = {centreLevelFrame(0x02, 46), centreLevelFrame(0x03, 47), offline};
     QCOMPARE(hexList(sent.commands()), hexList(expected));
     QVERIFY(processor->waitForFrame(offline, 1, roadWaitMs));
-    QCOMPARE(processor->receivedCommands().mid(processor->receivedCommands().size() - 3), expected);
+    const QList<QByteArray> received = processor->receivedCommands();
+    QCOMPARE(hexList(received.mid(received.size() - 3)), hexList(expected));
     // The offline frame's answer closes the link.
     QVERIFY(waitIdle());
 }
