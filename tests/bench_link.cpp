@@ -197,40 +197,48 @@ bool measureConnects()
     return true;
 }
 
-// (c) A slider held moving against a slow processor that answers every copy.
-bool measureSlowProcessor()
+// (c) A slider held moving against a slow processor: one that answers every
+// copy late but works on several at once, and one that works through its
+// frames one at a time, each costing it the whole time. The slider crosses
+// even values and stops on an odd one, so the processor's memory holds the
+// last value only once the last move was carried out.
+bool measureSlowProcessor(const char *kind, int delayMs, bool oneAtATime)
 {
-    constexpr int replyDelayMs = 300;
     constexpr int steps = 128;
     constexpr int stepMs = 62;
+    constexpr int lastValue = 79;
+    constexpr int centreMusicOffset = 54;
     SimulatedProcessor processor;
     LinkClient client;
+    // Slow from the start: the link has seen how slow by the time the slider moves.
+    if (oneAtATime)
+        processor.setSerialPace(delayMs);
+    else
+        processor.setReplyDelay(delayMs);
     if (!connectLink(client, processor, SimulatedProcessor::PseudoTerminal))
         return false;
-    processor.setReplyDelay(replyDelayMs);
     processor.clearReceived();
     const QByteArray flag = makeFlag(-1, FlagParam, CmdCentreMusicVolume.group, CmdCentreMusicVolume.param);
-    QByteArray last;
     qint64 lastWriteNs = 0;
     for (int step = 0; step < steps; ++step) {
-        last = makeFrame(FrameParamByte, CmdCentreMusicVolume.group, CmdCentreMusicVolume.param, step % 80, -1, -1,
-                         -1, -1, -1);
+        const int value = step + 1 == steps ? lastValue : (step * 2) % 80;
         lastWriteNs = nowNs();
-        client.write(flag, last);
+        client.write(flag, makeFrame(FrameParamByte, CmdCentreMusicVolume.group, CmdCentreMusicVolume.param, value,
+                                     -1, -1, -1, -1, -1));
         QEventLoop pause;
         QTimer::singleShot(stepMs, &pause, &QEventLoop::quit);
         pause.exec();
     }
-    if (!processor.waitForFrame(last, 1, waitMs))
-        return false;
-    qint64 heldNs = 0;
-    for (const SimulatedProcessor::ReceivedFrame &received : processor.receivedLog())
-        if (received.bytes == last && heldNs == 0)
-            heldNs = received.arrivalNs;
+    const bool held = waitForSignal(&client, &LinkClient::replied, [&] {
+        return uchar(processor.image().at(centreMusicOffset)) == lastValue;
+    });
+    const qint64 heldNs = nowNs();
     client.close();
     client.sync();
-    std::printf("serial   %d ms processor: %d moves in %d ms -> %d frames; last move held %.1f ms after it\n",
-                replyDelayMs, steps, steps * stepMs, processor.frameCount(), (heldNs - lastWriteNs) / 1e6);
+    if (!held)
+        return false;
+    std::printf("serial   %d ms processor, %s: %d moves in %d ms -> %d frames; last move held %.1f ms after it\n",
+                delayMs, kind, steps, steps * stepMs, processor.frameCount(), (heldNs - lastWriteNs) / 1e6);
     return true;
 }
 
@@ -245,7 +253,10 @@ int main(int argc, char *argv[])
     std::printf("Floors set by the link's timers: %.0f ms to the serial wire, one %.0f ms poll per command.\n",
                 serialSendFloorMs, pollFloorMs);
     const bool ok = measureCommands(SimulatedProcessor::PseudoTerminal, "serial")
-        && measureCommands(SimulatedProcessor::Tcp, "network") && measureConnects() && measureSlowProcessor();
+        && measureCommands(SimulatedProcessor::Tcp, "network") && measureConnects()
+        && measureSlowProcessor("every copy at once", 300, false)
+        && measureSlowProcessor("one frame at a time", 300, true)
+        && measureSlowProcessor("one frame at a time", 600, true);
     if (!ok) {
         std::fprintf(stderr, "benchmark failed: the link did not answer\n");
         return 1;
