@@ -411,10 +411,27 @@ CommunicationThread::Answer CommunicationThread::firstAnswer(const QByteArray &b
         const int size = length > 0 ? length : completeReplySize(flag);
         if (bytes.size() - at < size)
             continue;
+        if (length > 0 && holdsOtherAnswer(bytes.mid(at + 2, size - 2), flag))
+            continue;
         if (first.transmission < 0 || at < first.at)
             first = Answer{index, at, size};
     }
     return first;
+}
+
+// A block is known only by its marker and its length: bytes of another
+// answer inside that length mean the block was cut short (the rest of it
+// comes later, or never) and is no block.
+bool CommunicationThread::holdsOtherAnswer(const QByteArray &span, const QByteArray &blockFlag) const
+{
+    for (const Transmission &transmission : unanswered) {
+        const QByteArray &flag = transmission.reply;
+        if (flag == blockFlag)
+            continue;
+        if (span.contains(blockReplyLength(flag) > 0 ? flag.left(2) : flag))
+            return true;
+    }
+    return false;
 }
 
 // Takes every complete answer out of the bytes, in order. True when one
@@ -446,16 +463,23 @@ void CommunicationThread::attribute(int transmission, qint64 arrival)
 {
     const qint64 started = qMax(unanswered.at(transmission).wireAt, lastAnswerAt);
     const QByteArray flag = unanswered.at(transmission).reply;
-    // An answer given for a first transmission of which copies went out may
-    // be a copy's, the first's lost: then it tells too long a time, and one
-    // loss after another would make the link wait longer each time. Such a
-    // time may at most double what was known; the copies' answers, if they
-    // come, tell the time exactly.
-    bool copied = false;
-    if (unanswered.at(transmission).first)
-        for (int later = transmission + 1; later < unanswered.size(); ++later)
-            if (unanswered.at(later).command == unanswered.at(transmission).command)
-                copied = true;
+    // The answer tells the processor's time only when no other owed answer
+    // looks like it. One given for a first transmission of which copies went
+    // out may be a copy's, the first's lost: then the time it tells is too
+    // long, and one loss after another would make the link wait longer each
+    // time, so it may at most double what was known (a new link knows
+    // nothing yet); the copies' answers tell the time exactly.
+    const Transmission &answered = unanswered.at(transmission);
+    bool alike = false;
+    bool alikeAreCopies = true;
+    for (int other = 0; other < unanswered.size(); ++other) {
+        if (other == transmission || unanswered.at(other).reply != flag)
+            continue;
+        alike = true;
+        alikeAreCopies = alikeAreCopies && unanswered.at(other).command == answered.command;
+    }
+    const bool timed = !alike || (answered.first && alikeAreCopies);
+    const bool copied = alike;
     for (int index = 0; index < transmission; ++index)
         if (!doubtfulReplies.contains(unanswered.at(index).reply))
             doubtfulReplies.append(unanswered.at(index).reply);
@@ -464,11 +488,13 @@ void CommunicationThread::attribute(int transmission, qint64 arrival)
     // theirs is on its way.
     if (!doubtfulReplies.contains(flag))
         doubtfulReplies.clear();
-    qint64 taken = qBound<qint64>(0, arrival - started, maxAnswerTimeMs);
-    if (copied && answerTimeKnown)
-        taken = qMin(taken, 2 * answerTimeMs + 2 * pollIntervalMs);
-    answerTimeMs = taken;
-    answerTimeKnown = true;
+    if (timed) {
+        qint64 taken = qBound<qint64>(0, arrival - started, maxAnswerTimeMs);
+        if (copied && answerTimeKnown)
+            taken = qMin(taken, 2 * answerTimeMs + 2 * pollIntervalMs);
+        answerTimeMs = taken;
+        answerTimeKnown = true;
+    }
     lastAnswerAt = qMax(lastAnswerAt, arrival);
 }
 
@@ -524,6 +550,18 @@ void CommunicationThread::forgetOverdue(qint64 at)
     unanswered.erase(unanswered.begin(), unanswered.begin() + overdue);
 }
 
+// Overdue answers owed for commands before the one in flight are not coming:
+// left owed, each would hold the next copy back by one more answer's time.
+void CommunicationThread::forgetEarlierOverdue(qint64 at)
+{
+    while (!unanswered.isEmpty() && !queueIds.isEmpty() && unanswered.first().command != queueIds.first()
+           && at >= answerDeadline(0)) {
+        if (!doubtfulReplies.contains(unanswered.first().reply))
+            doubtfulReplies.append(unanswered.first().reply);
+        unanswered.removeFirst();
+    }
+}
+
 void CommunicationThread::acceptHead(const QByteArray &reply)
 {
     qDebug() << "checkFlag" << expectedReplies.size() << sendQueue.size() << expectedReplies.first().toHex()
@@ -571,6 +609,7 @@ void CommunicationThread::timerRead()
     replyBytes = partial >= 0 ? collected.mid(partial) : QByteArray();
     if (expectedReplies.isEmpty() || retryCount % 2 != 0)
         return;
+    forgetEarlierOverdue(pollAt);
     if (retryCount <= giveUpRetryCount) {
         // A copy sent now would wait behind what the processor is still
         // working through, and cost it the whole time again.

@@ -106,12 +106,14 @@ private:
     void transmitted();
     QByteArray readAvailable();
     Answer firstAnswer(const QByteArray &bytes) const;
+    bool holdsOtherAnswer(const QByteArray &span, const QByteArray &blockFlag) const;
     bool takeAnswers(QByteArray &bytes, qint64 arrival, QByteArray *headReply);
     void attribute(int transmission, qint64 arrival);
     int partialAnswerAt(const QByteArray &bytes) const;
     qint64 answerDeadline(int transmission) const;
     bool processorMayBeBusy(qint64 now) const;
     void forgetOverdue(qint64 now);
+    void forgetEarlierOverdue(qint64 at);
     void acceptHead(const QByteArray &reply);
     void restartReply();
     qint64 now() const;

@@ -44,9 +44,11 @@
 
 namespace {
 
-// The link re-sends an unanswered command every second poll (160 ms); this
-// long without a frame means it has nothing left to send.
-constexpr int idleQuietMs = 800;
+// The link sends a copy of an unanswered command once the processor has had
+// twice the time it took over its last frame; on these lines that is well
+// under a second (a reply 300 ms late or split over a pause, then a poll), so
+// this long without a frame means it has nothing left to send.
+constexpr int idleQuietMs = 2500;
 constexpr int roadWaitMs = 20000;
 // The link gives up after about 8 s; a checked build is several times slower.
 constexpr int giveUpWaitMs = 60000;

@@ -483,7 +483,8 @@ void TestMainWindow::silentProcessor()
     processor->setSilent(false);
 
     // The mode was not recalled: the one before is shown again, and the same
-    // button asks for the mode once more.
+    // button asks for the mode once more. Its answer is the first since the
+    // give-up: the processor is read whole again, without a prompt.
     QCOMPARE(currentMode, 2);
     QCOMPARE(styleOf("mode_2"), selectedButtonStyle);
     QCOMPARE(styleOf("mode_6"), normalButtonStyle);
@@ -491,7 +492,9 @@ void TestMainWindow::silentProcessor()
     QTest::mouseClick(find<QPushButton>("mode_6"), Qt::LeftButton);
     QVERIFY(waitForPrompts(shown + 2));
     QCOMPARE(prompts().last().title, QStringLiteral("调用完成！"));
-    QCOMPARE(processor->receivedCommands(), QList<QByteArray>{recall(6)});
+    QVERIFY(processor->waitForFrame(blockRead(5)));
+    QCOMPARE(processor->receivedCommands(), QList<QByteArray>{recall(6)} + connectFrames.mid(1));
+    QCOMPARE(prompts().size(), shown + 2);
     QCOMPARE(currentMode, 6);
     QCOMPARE(styleOf("mode_6"), selectedButtonStyle);
     QVERIFY(!commandBusy);

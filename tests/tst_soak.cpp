@@ -37,6 +37,7 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QElapsedTimer>
+#include <QDateTime>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -49,6 +50,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <cstdio>
 #include <iterator>
 #include <memory>
 
@@ -60,10 +62,11 @@ constexpr double splitShare = 0.1;
 constexpr double lateShare = 0.1;
 constexpr int lateMinMs = 40;
 constexpr int lateMaxMs = 300;
-// The link re-sends an unanswered command every second poll (160 ms) and
-// accepts the next at once; this long without a frame means it has nothing
-// left to send.
-constexpr int idleQuietMs = 800;
+// The link sends a copy of an unanswered command once the processor has had
+// twice the time it took over its last frame; on these lines that is well
+// under a second (a reply 300 ms late or split over a pause, then a poll), so
+// this long without a frame means it has nothing left to send.
+constexpr int idleQuietMs = 2500;
 constexpr int roadWaitMs = 60000;
 // The silent spell: edits made in it, then the processor stays silent until
 // the link has given up on them and this long in all.
@@ -98,6 +101,12 @@ void countLinkTrace(QtMsgType type, const QMessageLogContext &context, const QSt
             ++queuedCommands;
         else if (message.startsWith(QStringLiteral("error error")))
             ++giveUps;
+        // WRENFIELD_SOAK_TRACE keeps the link's trace, with the time, on the
+        // error stream, to follow a failing run.
+        static const bool traced = qEnvironmentVariableIsSet("WRENFIELD_SOAK_TRACE");
+        if (traced)
+            std::fprintf(stderr, "%lld %s\n", static_cast<long long>(QDateTime::currentMSecsSinceEpoch() % 1000000),
+                         qPrintable(message));
         return;
     }
     if (type == QtWarningMsg && message == QLatin1String("This plugin does not support propagateSizeHints()"))
