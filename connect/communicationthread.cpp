@@ -38,7 +38,7 @@ constexpr int giveUpRetryCount = 100;
 constexpr int tracedReadBytes = 256;
 // How long a processor may take over one frame before it is taken for one
 // that lost the frame; and what the line adds to an answer's way.
-constexpr qint64 maxAnswerTimeMs = 2000;
+constexpr qint64 maxAnswerTimeMs = 1000;
 constexpr qint64 answerSlackMs = 20;
 
 // Lists the serial ports to try. WRENFIELD_SERIAL_PORTS (device paths separated
@@ -405,7 +405,10 @@ CommunicationThread::Answer CommunicationThread::firstAnswer(const QByteArray &b
     for (int index = 0; index < unanswered.size(); ++index) {
         const QByteArray &flag = unanswered.at(index).reply;
         const int length = blockReplyLength(flag);
-        const int at = length > 0 ? bytes.indexOf(flag.left(2)) : bytes.indexOf(flag);
+        // A block has no pattern of its own beyond its marker, which its data
+        // may hold too: it is taken only where the bytes begin, or where an
+        // answer taken before it ended.
+        const int at = length > 0 ? (bytes.startsWith(flag.left(2)) ? 0 : -1) : bytes.indexOf(flag);
         if (at < 0)
             continue;
         const int size = length > 0 ? length : completeReplySize(flag);
@@ -467,8 +470,8 @@ void CommunicationThread::attribute(int transmission, qint64 arrival)
     // looks like it. One given for a first transmission of which copies went
     // out may be a copy's, the first's lost: then the time it tells is too
     // long, and one loss after another would make the link wait longer each
-    // time, so it may at most double what was known (a new link knows
-    // nothing yet); the copies' answers tell the time exactly.
+    // time, so it only ever shortens what was known (a new link knows nothing
+    // yet and takes it); the last copy's answer tells the time exactly.
     const Transmission &answered = unanswered.at(transmission);
     bool alike = false;
     bool alikeAreCopies = true;
@@ -491,7 +494,7 @@ void CommunicationThread::attribute(int transmission, qint64 arrival)
     if (timed) {
         qint64 taken = qBound<qint64>(0, arrival - started, maxAnswerTimeMs);
         if (copied && answerTimeKnown)
-            taken = qMin(taken, 2 * answerTimeMs + 2 * pollIntervalMs);
+            taken = qMin(taken, answerTimeMs);
         answerTimeMs = taken;
         answerTimeKnown = true;
     }

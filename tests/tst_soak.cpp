@@ -66,7 +66,7 @@ constexpr int lateMaxMs = 300;
 // twice the time it took over its last frame; on these lines that is well
 // under a second (a reply 300 ms late or split over a pause, then a poll), so
 // this long without a frame means it has nothing left to send.
-constexpr int idleQuietMs = 2500;
+constexpr int idleQuietMs = 3000;
 constexpr int roadWaitMs = 60000;
 // The silent spell: edits made in it, then the processor stays silent until
 // the link has given up on them and this long in all.
