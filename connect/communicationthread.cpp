@@ -414,7 +414,7 @@ CommunicationThread::Answer CommunicationThread::firstAnswer(const QByteArray &b
         const int size = length > 0 ? length : completeReplySize(flag);
         if (bytes.size() - at < size)
             continue;
-        if (length > 0 && holdsOtherAnswer(bytes.mid(at + 2, size - 2), flag))
+        if (length > 0 && holdsOtherAnswer(bytes, at, flag))
             continue;
         if (first.transmission < 0 || at < first.at)
             first = Answer{index, at, size};
@@ -422,17 +422,26 @@ CommunicationThread::Answer CommunicationThread::firstAnswer(const QByteArray &b
     return first;
 }
 
-// A block is known only by its marker and its length: bytes of another
-// answer inside that length mean the block was cut short (the rest of it
-// comes later, or never) and is no block.
-bool CommunicationThread::holdsOtherAnswer(const QByteArray &span, const QByteArray &blockFlag) const
+// A block is known only by its marker and its length: another answer that
+// begins inside that length and is whole in the bytes read means the block
+// was cut short (the rest of it comes later, or never) and is no block. The
+// other answer may be owed, or one taken for lost that came after all.
+bool CommunicationThread::holdsOtherAnswer(const QByteArray &bytes, int at, const QByteArray &blockFlag) const
 {
-    for (const Transmission &transmission : unanswered) {
-        const QByteArray &flag = transmission.reply;
+    QList<QByteArray> others = doubtfulReplies;
+    for (const Transmission &transmission : unanswered)
+        others.append(transmission.reply);
+    const int end = at + blockReplyLength(blockFlag);
+    for (const QByteArray &flag : qAsConst(others)) {
         if (flag == blockFlag)
             continue;
-        if (span.contains(blockReplyLength(flag) > 0 ? flag.left(2) : flag))
-            return true;
+        const int length = blockReplyLength(flag);
+        const QByteArray marker = length > 0 ? flag.left(2) : flag;
+        const int size = length > 0 ? length : completeReplySize(flag);
+        for (int inside = bytes.indexOf(marker, at + 1); inside >= 0 && inside < end;
+             inside = bytes.indexOf(marker, inside + 1))
+            if (bytes.size() - inside >= size)
+                return true;
     }
     return false;
 }

@@ -106,7 +106,7 @@ private:
     void transmitted();
     QByteArray readAvailable();
     Answer firstAnswer(const QByteArray &bytes) const;
-    bool holdsOtherAnswer(const QByteArray &span, const QByteArray &blockFlag) const;
+    bool holdsOtherAnswer(const QByteArray &bytes, int at, const QByteArray &blockFlag) const;
     bool takeAnswers(QByteArray &bytes, qint64 arrival, QByteArray *headReply);
     void attribute(int transmission, qint64 arrival);
     int partialAnswerAt(const QByteArray &bytes) const;
