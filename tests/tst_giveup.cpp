@@ -16,6 +16,7 @@
 #include "data/bandwidgets.h"
 #include "equaliser/form1.h"
 #include "equaliser/mainform.h"
+#include "support/idleline.h"
 #include "support/modalanswerer.h"
 #include "support/namedchild.h"
 #include "support/processormemory.h"
@@ -29,7 +30,6 @@
 #include <QAbstractSlider>
 #include <QApplication>
 #include <QDialog>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -163,19 +163,7 @@ private:
 
 bool TestGiveUp::waitIdle() const
 {
-    QElapsedTimer quiet;
-    quiet.start();
-    int frames = processor->frameCount();
-    return QTest::qWaitFor(
-        [&] {
-            const int now = processor->frameCount();
-            if (now != frames || QApplication::activeModalWidget()) {
-                frames = now;
-                quiet.restart();
-            }
-            return quiet.elapsed() >= idleQuietMs;
-        },
-        roadWaitMs);
+    return IdleLine::wait(*processor, idleQuietMs, roadWaitMs);
 }
 
 bool TestGiveUp::giveUpOn(const std::function<void()> &actions)

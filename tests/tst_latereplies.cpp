@@ -14,6 +14,7 @@
 #include "data/storeimage.h"
 #include "equaliser/form1.h"
 #include "equaliser/mainform.h"
+#include "support/idleline.h"
 #include "support/modalanswerer.h"
 #include "support/namedchild.h"
 #include "support/processormemory.h"
@@ -24,7 +25,6 @@
 
 #include <QAbstractSlider>
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QPushButton>
 #include <QSlider>
 #include <QtTest>
@@ -130,19 +130,7 @@ private:
 
 bool TestLateReplies::waitIdle() const
 {
-    QElapsedTimer quiet;
-    quiet.start();
-    int frames = processor->frameCount();
-    return QTest::qWaitFor(
-        [&] {
-            const int now = processor->frameCount();
-            if (now != frames || QApplication::activeModalWidget()) {
-                frames = now;
-                quiet.restart();
-            }
-            return quiet.elapsed() >= idleQuietMs;
-        },
-        roadWaitMs);
+    return IdleLine::wait(*processor, idleQuietMs, roadWaitMs);
 }
 
 void TestLateReplies::initTestCase()

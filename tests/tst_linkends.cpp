@@ -9,6 +9,7 @@
 #include "connect/communicationthread.h"
 #include "data/alldata.h"
 #include "equaliser/mainform.h"
+#include "support/idleline.h"
 #include "support/modalanswerer.h"
 #include "support/namedchild.h"
 #include "support/simulatedprocessor.h"
@@ -214,19 +215,7 @@ bool TestLinkEnds::disconnectPanel()
 
 bool TestLinkEnds::waitIdle() const
 {
-    QElapsedTimer quiet;
-    quiet.start();
-    int frames = processor->frameCount();
-    return QTest::qWaitFor(
-        [&] {
-            const int now = processor->frameCount();
-            if (now != frames || QApplication::activeModalWidget()) {
-                frames = now;
-                quiet.restart();
-            }
-            return quiet.elapsed() >= idleQuietMs;
-        },
-        roadWaitMs);
+    return IdleLine::wait(*processor, idleQuietMs, roadWaitMs);
 }
 
 bool TestLinkEnds::closeAndRun()

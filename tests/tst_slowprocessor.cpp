@@ -10,6 +10,7 @@
 #include "connect/communicationthread.h"
 #include "data/alldata.h"
 #include "equaliser/mainform.h"
+#include "support/idleline.h"
 #include "support/modalanswerer.h"
 #include "support/namedchild.h"
 #include "support/simulatedprocessor.h"
@@ -165,19 +166,7 @@ bool TestSlowProcessor::connectPanel()
 
 bool TestSlowProcessor::waitIdle() const
 {
-    QElapsedTimer quiet;
-    quiet.start();
-    int frames = processor->frameCount();
-    return QTest::qWaitFor(
-        [&] {
-            const int now = processor->frameCount();
-            if (now != frames || processor->framesInLine() > 0 || QApplication::activeModalWidget()) {
-                frames = now;
-                quiet.restart();
-            }
-            return quiet.elapsed() >= idleQuietMs;
-        },
-        roadWaitMs);
+    return IdleLine::wait(*processor, idleQuietMs, roadWaitMs);
 }
 
 int TestSlowProcessor::framesOf(const QByteArray &setting, int value) const
