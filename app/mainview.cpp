@@ -250,18 +250,24 @@ void MainView::CommunicationCheckout(int num)
     switch (num) {
     case CommunicationThread::NoSerialProcessor:
         showDisconnected(QLabel::tr("设备未连接"));
-        prompt(QLabel::tr("连接设备失败！"),
-               QLabel::tr("连接设备失败！请检查数据连接线是否接好，以及软件版本是否与设备配套！"), promptWarning);
+        promptConnectFailed(true);
         break;
     case CommunicationThread::NetworkFailed:
-        prompt(QLabel::tr("连接设备失败！"),
-               QLabel::tr("连接设备失败！请检查网络是否状态良好，以及软件版本是否与设备配套！"), promptWarning);
+        promptConnectFailed(false);
         break;
     case CommunicationThread::SerialPortLost:
         showDisconnected(QLabel::tr("设备未连接"));
         prompt(QLabel::tr("设备没反应了！"), QLabel::tr("USB接口已断开！"), promptWarning);
         break;
     }
+}
+
+void MainView::promptConnectFailed(bool serial)
+{
+    prompt(QLabel::tr("连接设备失败！"),
+           serial ? QLabel::tr("连接设备失败！请检查数据连接线是否接好，以及软件版本是否与设备配套！")
+                  : QLabel::tr("连接设备失败！请检查网络是否状态良好，以及软件版本是否与设备配套！"),
+           promptWarning);
 }
 
 // The processor left a command unanswered until the link gave up; the link
@@ -274,10 +280,7 @@ void MainView::linkGaveUp(int num, BlockRoad droppedRoad)
         // panel would show values the processor may not hold.
         emit CommunicationClose();
         showDisconnected(QLabel::tr("设备未连接"));
-        prompt(QLabel::tr("连接设备失败！"),
-               serial ? QLabel::tr("连接设备失败！请检查数据连接线是否接好，以及软件版本是否与设备配套！")
-                      : QLabel::tr("连接设备失败！请检查网络是否状态良好，以及软件版本是否与设备配套！"),
-               promptWarning);
+        promptConnectFailed(serial);
         return;
     }
     if (pendingReads->lastDropHeld(CommandPair::link(CmdLinkOffline).frame)) {

@@ -70,6 +70,7 @@ private:
     void effectDataArrived(const QByteArray &reply);
     void readBlock(int block);
     void linkGaveUp(int num, BlockRoad droppedRoad);
+    void promptConnectFailed(bool serial);
     void send(const CommandPair &pair);
     void showConnected();
     void showDisconnected(const QString &text);

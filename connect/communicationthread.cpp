@@ -85,6 +85,19 @@ int blockReplyLength(const QByteArray &flag)
     return flag.size() == length ? length : 0;
 }
 
+// What an answer to this pattern begins with, and how many bytes it holds:
+// a block is known by its marker and its length.
+QByteArray answerMarker(const QByteArray &flag)
+{
+    return blockReplyLength(flag) > 0 ? flag.left(2) : flag;
+}
+
+int answerSize(const QByteArray &flag)
+{
+    const int length = blockReplyLength(flag);
+    return length > 0 ? length : completeReplySize(flag);
+}
+
 // Linux reports a hung-up terminal (adapter unplugged, pseudo-terminal master
 // closed) as a read error, and keeps reporting it; the device node is gone then.
 bool deviceGone(const QString &portName)
@@ -404,17 +417,17 @@ CommunicationThread::Answer CommunicationThread::firstAnswer(const QByteArray &b
     Answer first;
     for (int index = 0; index < unanswered.size(); ++index) {
         const QByteArray &flag = unanswered.at(index).reply;
-        const int length = blockReplyLength(flag);
+        const bool block = blockReplyLength(flag) > 0;
         // A block has no pattern of its own beyond its marker, which its data
         // may hold too: it is taken only where the bytes begin, or where an
         // answer taken before it ended.
-        const int at = length > 0 ? (bytes.startsWith(flag.left(2)) ? 0 : -1) : bytes.indexOf(flag);
+        const int at = block ? (bytes.startsWith(answerMarker(flag)) ? 0 : -1) : bytes.indexOf(flag);
         if (at < 0)
             continue;
-        const int size = length > 0 ? length : completeReplySize(flag);
+        const int size = answerSize(flag);
         if (bytes.size() - at < size)
             continue;
-        if (length > 0 && holdsOtherAnswer(bytes, at, flag))
+        if (block && holdsOtherAnswer(bytes, at, flag))
             continue;
         if (first.transmission < 0 || at < first.at)
             first = Answer{index, at, size};
@@ -435,9 +448,8 @@ bool CommunicationThread::holdsOtherAnswer(const QByteArray &bytes, int at, cons
     for (const QByteArray &flag : qAsConst(others)) {
         if (flag == blockFlag)
             continue;
-        const int length = blockReplyLength(flag);
-        const QByteArray marker = length > 0 ? flag.left(2) : flag;
-        const int size = length > 0 ? length : completeReplySize(flag);
+        const QByteArray marker = answerMarker(flag);
+        const int size = answerSize(flag);
         for (int inside = bytes.indexOf(marker, at + 1); inside >= 0 && inside < end;
              inside = bytes.indexOf(marker, inside + 1))
             if (bytes.size() - inside >= size)
@@ -491,18 +503,15 @@ void CommunicationThread::attribute(int transmission, qint64 arrival)
         alikeAreCopies = alikeAreCopies && unanswered.at(other).command == answered.command;
     }
     const bool timed = !alike || (answered.first && alikeAreCopies);
-    const bool copied = alike;
-    for (int index = 0; index < transmission; ++index)
-        if (!doubtfulReplies.contains(unanswered.at(index).reply))
-            doubtfulReplies.append(unanswered.at(index).reply);
-    unanswered.erase(unanswered.begin(), unanswered.begin() + transmission + 1);
+    takeForLost(transmission);
+    unanswered.removeFirst();
     // Another kind of answer came after the doubtful ones: nothing more of
     // theirs is on its way.
     if (!doubtfulReplies.contains(flag))
         doubtfulReplies.clear();
     if (timed) {
         qint64 taken = qBound<qint64>(0, arrival - started, maxAnswerTimeMs);
-        if (copied && answerTimeKnown)
+        if (alike && answerTimeKnown)
             taken = qMin(taken, answerTimeMs);
         answerTimeMs = taken;
         answerTimeKnown = true;
@@ -551,27 +560,24 @@ bool CommunicationThread::processorMayBeBusy(qint64 at) const
     return false;
 }
 
+// Overdue answers owed for commands before the one in flight are not coming:
+// left owed, each would hold the next copy back by one more answer's time.
 void CommunicationThread::forgetOverdue(qint64 at)
 {
     int overdue = 0;
-    while (overdue < unanswered.size() && at >= answerDeadline(overdue))
+    while (overdue < unanswered.size() && unanswered.at(overdue).command != queueIds.value(0)
+           && at >= answerDeadline(overdue))
         ++overdue;
-    for (int index = 0; index < overdue; ++index)
-        if (!doubtfulReplies.contains(unanswered.at(index).reply))
-            doubtfulReplies.append(unanswered.at(index).reply);
-    unanswered.erase(unanswered.begin(), unanswered.begin() + overdue);
+    takeForLost(overdue);
 }
 
-// Overdue answers owed for commands before the one in flight are not coming:
-// left owed, each would hold the next copy back by one more answer's time.
-void CommunicationThread::forgetEarlierOverdue(qint64 at)
+// The first transmissions' answers are taken for lost; they may come yet.
+void CommunicationThread::takeForLost(int count)
 {
-    while (!unanswered.isEmpty() && !queueIds.isEmpty() && unanswered.first().command != queueIds.first()
-           && at >= answerDeadline(0)) {
-        if (!doubtfulReplies.contains(unanswered.first().reply))
-            doubtfulReplies.append(unanswered.first().reply);
-        unanswered.removeFirst();
-    }
+    for (int index = 0; index < count; ++index)
+        if (!doubtfulReplies.contains(unanswered.at(index).reply))
+            doubtfulReplies.append(unanswered.at(index).reply);
+    unanswered.erase(unanswered.begin(), unanswered.begin() + count);
 }
 
 void CommunicationThread::acceptHead(const QByteArray &reply)
@@ -621,7 +627,7 @@ void CommunicationThread::timerRead()
     replyBytes = partial >= 0 ? collected.mid(partial) : QByteArray();
     if (expectedReplies.isEmpty() || retryCount % 2 != 0)
         return;
-    forgetEarlierOverdue(pollAt);
+    forgetOverdue(pollAt);
     if (retryCount <= giveUpRetryCount) {
         // A copy sent now would wait behind what the processor is still
         // working through, and cost it the whole time again.

@@ -112,8 +112,8 @@ private:
     int partialAnswerAt(const QByteArray &bytes) const;
     qint64 answerDeadline(int transmission) const;
     bool processorMayBeBusy(qint64 now) const;
-    void forgetOverdue(qint64 now);
-    void forgetEarlierOverdue(qint64 at);
+    void forgetOverdue(qint64 at);
+    void takeForLost(int count);
     void acceptHead(const QByteArray &reply);
     void restartReply();
     qint64 now() const;
@@ -149,8 +149,7 @@ private:
 
     // Every transmission whose answer has not come, oldest first. A copy goes
     // out only once the processor can no longer be working through any of
-    // them; one that is overdue when the next command goes out is taken for
-    // lost.
+    // them; one owed for an earlier command is taken for lost once overdue.
     QList<Transmission> unanswered;
     // How long the processor took over the last frame whose answer told it:
     // from when it could start on the frame to the answer's arrival.
