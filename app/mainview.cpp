@@ -98,6 +98,7 @@ MainView::MainView(QWidget *parent)
     connect(link, SIGNAL(CommandAnswered(QByteArray,bool)), pendingReads, SLOT(linkAnswered(QByteArray,bool)),
             Qt::QueuedConnection);
     connect(link, SIGNAL(QueueDropped(bool)), pendingReads, SLOT(dropped(bool)), Qt::QueuedConnection);
+    connect(link, SIGNAL(AnsweredAfterGiveUp()), this, SLOT(answeredAfterGiveUp()), Qt::QueuedConnection);
     confirmedBypass = new ConfirmedBypass(this);
     connect(link, SIGNAL(CommandAnswered(QByteArray,bool)), confirmedBypass, SLOT(answered(QByteArray,bool)),
             Qt::QueuedConnection);
@@ -307,11 +308,8 @@ void MainView::CommunicationData(QByteArray data)
     // that a prompt this reply raises does not hold it back.
     const bool offlineAnswer = data.size() >= 4 && data.at(0) == ackByte0 && data.at(1) == ackByte1
                             && replyByte(data, 2) == CmdLinkOffline.group && replyByte(data, 3) == CmdLinkOffline.param;
-    if (rereadDue && !closing && !offlineAnswer) {
-        rereadDue = false;
-        blockRoad = BlockRoad::Reread;
-        readBlock(1);
-    }
+    if (!offlineAnswer)
+        rereadIfDue();
     if (data.size() >= 2 && data.at(0) == ackByte0 && data.at(1) == ackByte1)
         acknowledged(replyByte(data, 2), replyByte(data, 3), data);
     else if (!data.isEmpty() && data.at(0) == blockMarker)
@@ -321,6 +319,24 @@ void MainView::CommunicationData(QByteArray data)
         pendingReads->effectResyncStarts();
         readBlock(3);
     }
+}
+
+// After a give-up the processor answered what the link no longer waits for:
+// it is back, unless the panel is letting go of it.
+void MainView::answeredAfterGiveUp()
+{
+    if (!pendingReads->onItsWay(CommandPair::link(CmdLinkOffline).frame))
+        rereadIfDue();
+}
+
+// What the processor did of the commands given up on is unknown: it is read whole.
+void MainView::rereadIfDue()
+{
+    if (!rereadDue || closing)
+        return;
+    rereadDue = false;
+    blockRoad = BlockRoad::Reread;
+    readBlock(1);
 }
 
 void MainView::acknowledged(int group, int param, const QByteArray &reply)

@@ -53,6 +53,9 @@ public slots:
     void CommunicationCheckout(int num);
     void refreshData();
 
+private slots:
+    void answeredAfterGiveUp();
+
 protected:
     // The layouts do all the sizing; nothing to add on resize or show.
     void resizeEvent(QResizeEvent *event) override;
@@ -69,6 +72,7 @@ private:
     void presetModeArrived(const QByteArray &reply);
     void effectDataArrived(const QByteArray &reply);
     void readBlock(int block);
+    void rereadIfDue();
     void linkGaveUp(int num, BlockRoad droppedRoad);
     void promptConnectFailed(bool serial);
     void send(const CommandPair &pair);

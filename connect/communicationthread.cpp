@@ -36,10 +36,6 @@ constexpr int giveUpRetryCount = 100;
 // The read trace shows this much of a read: every real reply fits whole, and a
 // flood does not fill the log.
 constexpr int tracedReadBytes = 256;
-// How long a processor may take over one frame before it is taken for one
-// that lost the frame; and what the line adds to an answer's way.
-constexpr qint64 maxAnswerTimeMs = 1000;
-constexpr qint64 answerSlackMs = 20;
 
 // Lists the serial ports to try. WRENFIELD_SERIAL_PORTS (device paths separated
 // by ':') replaces the system's list, which never holds pseudo-terminals.
@@ -351,6 +347,7 @@ void CommunicationThread::sendNext()
         sendQueue.clear();
         queueIds.clear();
         restartReply();
+        heardSinceGiveUp = false;
         emit QueueDropped(true);
         if (linkType == SerialLink)
             emit CommunicationCheckout(SerialNoResponse);
@@ -393,7 +390,7 @@ void CommunicationThread::transmitted()
     emit FrameSent(currentFrame);
     if (expectedReplies.isEmpty())
         return;
-    unanswered.append(Transmission{expectedReplies.first(), queueIds.first(), now(), sends++ == 0});
+    owed.sent(expectedReplies.first(), queueIds.first(), now(), sends++ > 0);
 }
 
 QByteArray CommunicationThread::readAvailable()
@@ -410,13 +407,12 @@ qint64 CommunicationThread::now() const
     return clock.elapsed();
 }
 
-// The earliest complete answer in the bytes to any unanswered transmission,
-// given to the oldest transmission that waits for an answer of its kind.
+// The earliest complete answer in the bytes of a kind some transmission waits for.
 CommunicationThread::Answer CommunicationThread::firstAnswer(const QByteArray &bytes) const
 {
     Answer first;
-    for (int index = 0; index < unanswered.size(); ++index) {
-        const QByteArray &flag = unanswered.at(index).reply;
+    for (const OwedAnswers::Transmission &transmission : owed.owed()) {
+        const QByteArray &flag = transmission.reply;
         const bool block = blockReplyLength(flag) > 0;
         // A block has no pattern of its own beyond its marker, which its data
         // may hold too: it is taken only where the bytes begin, or where an
@@ -429,8 +425,8 @@ CommunicationThread::Answer CommunicationThread::firstAnswer(const QByteArray &b
             continue;
         if (block && holdsOtherAnswer(bytes, at, flag))
             continue;
-        if (first.transmission < 0 || at < first.at)
-            first = Answer{index, at, size};
+        if (first.at < 0 || at < first.at)
+            first = Answer{flag, at, size};
     }
     return first;
 }
@@ -441,8 +437,8 @@ CommunicationThread::Answer CommunicationThread::firstAnswer(const QByteArray &b
 // other answer may be owed, or one taken for lost that came after all.
 bool CommunicationThread::holdsOtherAnswer(const QByteArray &bytes, int at, const QByteArray &blockFlag) const
 {
-    QList<QByteArray> others = doubtfulReplies;
-    for (const Transmission &transmission : unanswered)
+    QList<QByteArray> others = owed.doubtful();
+    for (const OwedAnswers::Transmission &transmission : owed.owed())
         others.append(transmission.reply);
     const int end = at + blockReplyLength(blockFlag);
     for (const QByteArray &flag : qAsConst(others)) {
@@ -466,11 +462,17 @@ bool CommunicationThread::takeAnswers(QByteArray &bytes, qint64 arrival, QByteAr
     bool headAnswered = false;
     for (;;) {
         const Answer answer = firstAnswer(bytes);
-        if (answer.transmission < 0)
+        if (answer.at < 0)
             break;
-        const quint64 command = unanswered.at(answer.transmission).command;
-        attribute(answer.transmission, arrival);
-        if (!headAnswered && !queueIds.isEmpty() && command == queueIds.first() && !currentFrame.isEmpty()) {
+        const quint64 command = owed.answered(answer.reply, arrival);
+        const bool forHead = !queueIds.isEmpty() && command == queueIds.first() && !currentFrame.isEmpty();
+        if (command != 0 && !heardSinceGiveUp) {
+            heardSinceGiveUp = true;
+            // The reply to a command in flight tells the panel itself.
+            if (!forHead)
+                emit AnsweredAfterGiveUp();
+        }
+        if (!headAnswered && forHead) {
             headAnswered = true;
             // The answers to its other copies may follow; they were read
             // with this reply and go with it.
@@ -481,50 +483,12 @@ bool CommunicationThread::takeAnswers(QByteArray &bytes, qint64 arrival, QByteAr
     return headAnswered;
 }
 
-// The processor answers in order: the transmissions before this one were
-// lost on the way, or their answers were.
-void CommunicationThread::attribute(int transmission, qint64 arrival)
-{
-    const qint64 started = qMax(unanswered.at(transmission).wireAt, lastAnswerAt);
-    const QByteArray flag = unanswered.at(transmission).reply;
-    // The answer tells the processor's time only when no other owed answer
-    // looks like it. One given for a first transmission of which copies went
-    // out may be a copy's, the first's lost: then the time it tells is too
-    // long, and one loss after another would make the link wait longer each
-    // time, so it only ever shortens what was known (a new link knows nothing
-    // yet and takes it); the last copy's answer tells the time exactly.
-    const Transmission &answered = unanswered.at(transmission);
-    bool alike = false;
-    bool alikeAreCopies = true;
-    for (int other = 0; other < unanswered.size(); ++other) {
-        if (other == transmission || unanswered.at(other).reply != flag)
-            continue;
-        alike = true;
-        alikeAreCopies = alikeAreCopies && unanswered.at(other).command == answered.command;
-    }
-    const bool timed = !alike || (answered.first && alikeAreCopies);
-    takeForLost(transmission);
-    unanswered.removeFirst();
-    // Another kind of answer came after the doubtful ones: nothing more of
-    // theirs is on its way.
-    if (!doubtfulReplies.contains(flag))
-        doubtfulReplies.clear();
-    if (timed) {
-        qint64 taken = qBound<qint64>(0, arrival - started, maxAnswerTimeMs);
-        if (alike && answerTimeKnown)
-            taken = qMin(taken, answerTimeMs);
-        answerTimeMs = taken;
-        answerTimeKnown = true;
-    }
-    lastAnswerAt = qMax(lastAnswerAt, arrival);
-}
-
 // Where in the bytes an answer to an unanswered transmission may have begun
 // and is still arriving, or -1.
 int CommunicationThread::partialAnswerAt(const QByteArray &bytes) const
 {
     int keepFrom = -1;
-    for (const Transmission &transmission : unanswered) {
+    for (const OwedAnswers::Transmission &transmission : owed.owed()) {
         const QByteArray &flag = transmission.reply;
         int at = -1;
         if (blockReplyLength(flag) > 0) {
@@ -543,48 +507,17 @@ int CommunicationThread::partialAnswerAt(const QByteArray &bytes) const
     return keepFrom;
 }
 
-// When the answer to this transmission is overdue: the processor starts on a
-// frame once it has answered the ones before, and takes about answerTimeMs
-// over each; twice that, and a little for the line, is waited.
-qint64 CommunicationThread::answerDeadline(int transmission) const
-{
-    const qint64 started = qMax(unanswered.at(transmission).wireAt, lastAnswerAt + transmission * answerTimeMs);
-    return started + 2 * answerTimeMs + answerSlackMs;
-}
-
-bool CommunicationThread::processorMayBeBusy(qint64 at) const
-{
-    for (int index = 0; index < unanswered.size(); ++index)
-        if (at < answerDeadline(index))
-            return true;
-    return false;
-}
-
-// Overdue answers owed for commands before the one in flight are not coming:
-// left owed, each would hold the next copy back by one more answer's time.
+// Overdue answers owed for commands before the one in flight are not coming.
 void CommunicationThread::forgetOverdue(qint64 at)
 {
-    int overdue = 0;
-    while (overdue < unanswered.size() && unanswered.at(overdue).command != queueIds.value(0)
-           && at >= answerDeadline(overdue))
-        ++overdue;
-    takeForLost(overdue);
-}
-
-// The first transmissions' answers are taken for lost; they may come yet.
-void CommunicationThread::takeForLost(int count)
-{
-    for (int index = 0; index < count; ++index)
-        if (!doubtfulReplies.contains(unanswered.at(index).reply))
-            doubtfulReplies.append(unanswered.at(index).reply);
-    unanswered.erase(unanswered.begin(), unanswered.begin() + count);
+    owed.forgetOverdue(at, queueIds.value(0));
 }
 
 void CommunicationThread::acceptHead(const QByteArray &reply)
 {
     qDebug() << "checkFlag" << expectedReplies.size() << sendQueue.size() << expectedReplies.first().toHex()
              << sendQueue.first().toHex();
-    const bool certain = !doubtfulReplies.contains(expectedReplies.first());
+    const bool certain = !owed.isDoubtful(expectedReplies.first());
     currentFrame.clear();
     retryCount = 1;
     expectedReplies.removeFirst();
@@ -631,7 +564,7 @@ void CommunicationThread::timerRead()
     if (retryCount <= giveUpRetryCount) {
         // A copy sent now would wait behind what the processor is still
         // working through, and cost it the whole time again.
-        if (processorMayBeBusy(pollAt))
+        if (!owed.copyMayGo(pollAt))
             return;
         // The reply has begun: wait one more poll for the rest before asking again.
         if (!replyBytes.isEmpty() && !resendHeld) {
@@ -686,11 +619,8 @@ void CommunicationThread::Close()
     retryCount = 1;
     sendDelay = firstSendDelayMs;
     restartReply();
-    unanswered.clear();
-    doubtfulReplies.clear();
-    answerTimeMs = 0;
-    answerTimeKnown = false;
-    lastAnswerAt = 0;
+    owed.reset();
+    heardSinceGiveUp = true;
 }
 
 void CommunicationThread::SerialError(QSerialPort::SerialPortError error)

@@ -1,6 +1,8 @@
 #ifndef COMMUNICATIONTHREAD_H
 #define COMMUNICATIONTHREAD_H
 
+#include "connect/owedanswers.h"
+
 #include <QByteArray>
 #include <QElapsedTimer>
 #include <QList>
@@ -77,24 +79,18 @@ signals:
     void CommandAnswered(QByteArray frame, bool certain);
     // Every queued command was dropped: the link gave up (gaveUp) or closed.
     void QueueDropped(bool gaveUp);
+    // After a give-up, the processor answered a command that is not in
+    // flight: one given up on, or an earlier one. Emitted once a give-up.
+    void AnsweredAfterGiveUp();
 
 private slots:
     void bytesArrived();
 
 private:
-    // One transmission of a command, not yet answered. The processor answers
-    // what it receives in order, one frame after the other, every copy of a
-    // re-sent command included.
-    struct Transmission {
-        QByteArray reply;     // the answer it waits for
-        quint64 command = 0;  // the queued command it carries
-        qint64 wireAt = 0;    // when it left, on the link's clock
-        bool first = false;   // the command's first transmission
-    };
     // An answer found in the bytes read.
     struct Answer {
-        int transmission = -1; // index into unanswered
-        int at = 0;            // where it begins in the bytes
+        QByteArray reply;      // the kind of answer
+        int at = -1;           // where it begins in the bytes; -1: none
         int size = 0;
     };
 
@@ -108,12 +104,8 @@ private:
     Answer firstAnswer(const QByteArray &bytes) const;
     bool holdsOtherAnswer(const QByteArray &bytes, int at, const QByteArray &blockFlag) const;
     bool takeAnswers(QByteArray &bytes, qint64 arrival, QByteArray *headReply);
-    void attribute(int transmission, qint64 arrival);
     int partialAnswerAt(const QByteArray &bytes) const;
-    qint64 answerDeadline(int transmission) const;
-    bool processorMayBeBusy(qint64 now) const;
     void forgetOverdue(qint64 at);
-    void takeForLost(int count);
     void acceptHead(const QByteArray &reply);
     void restartReply();
     qint64 now() const;
@@ -147,23 +139,14 @@ private:
     // A port scan or network probe is reading the answers itself.
     bool probing = false;
 
-    // Every transmission whose answer has not come, oldest first. A copy goes
-    // out only once the processor can no longer be working through any of
-    // them; one owed for an earlier command is taken for lost once overdue.
-    QList<Transmission> unanswered;
-    // How long the processor took over the last frame whose answer told it:
-    // from when it could start on the frame to the answer's arrival.
-    qint64 answerTimeMs = 0;
-    bool answerTimeKnown = false;
-    // When the last answer arrived: the processor then starts on the next frame.
-    qint64 lastAnswerAt = 0;
+    // Every transmission whose answer has not come, and how long the
+    // processor takes over a frame.
+    OwedAnswers owed;
+    // Cleared by a give-up, set again by the next answer of any kind.
+    bool heardSinceGiveUp = true;
     // When bytes last arrived from the processor.
     qint64 lastArrivalAt = 0;
     qint64 lastPollAt = 0;
-    // Answers taken for lost (or given up on) that may still come: an answer
-    // like theirs is not certain to be the one waited for, until an answer of
-    // another kind has come after them.
-    QList<QByteArray> doubtfulReplies;
     QElapsedTimer clock;
 
     static CommunicationThread *instance;

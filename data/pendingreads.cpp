@@ -165,6 +165,11 @@ bool PendingReads::isOpen(Reply reply) const
     return anyCommand([reply](const Command &command) { return command.reply == reply; });
 }
 
+bool PendingReads::onItsWay(const QByteArray &frame) const
+{
+    return anyCommand([&frame](const Command &command) { return command.frame == frame; });
+}
+
 bool PendingReads::anyOpen() const
 {
     return anyCommand([](const Command &command) { return command.reply != NoReply; });

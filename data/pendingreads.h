@@ -51,6 +51,9 @@ public:
     // it answers, or an unasked answer when that command opened no such read.
     Answer answered(Reply reply);
     bool isOpen(Reply reply) const;
+    // Whether this command is still on its way: sent, and not yet answered,
+    // replaced or dropped by the link.
+    bool onItsWay(const QByteArray &frame) const;
     // A new link: nothing of the old one is on its way.
     void clear();
 

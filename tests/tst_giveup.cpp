@@ -100,6 +100,7 @@ private slots:
     void givenUpMemoryCommand();
     void processorRestartedInSilence();
     void readsAgainKeepingEditsMadeMeanwhile();
+    void lateAnswerAfterGiveUpReadsAgain();
 
 private:
     template <class T>
@@ -464,6 +465,28 @@ void TestGiveUp::readsAgainKeepingEditsMadeMeanwhile()
     // The lost level is lost where it can be seen.
     QCOMPARE(centreMusicVolume, 32);
     QCOMPARE(gainText(0, 1), QStringLiteral("-3.0dB"));
+    QVERIFY2(storeDifferences().isEmpty(), qPrintable(storeDifferences().join(QLatin1Char('\n'))));
+    QVERIFY2(shownDifferences().isEmpty(), qPrintable(shownDifferences().join(QLatin1Char('\n'))));
+}
+
+void TestGiveUp::lateAnswerAfterGiveUpReadsAgain()
+{
+    // The processor takes 8.5 s over a recall: the link gives up first, then
+    // the processor loads the preset and answers. That late answer alone,
+    // with nothing edited after it, has the panel read the processor again.
+    QCOMPARE(byteAt(processor->systemBlock(), currentModeAt), 2);
+    processor->setReplyDelay(8500);
+    const int warned = promptsTitled(noAnswerTitle);
+    recallMode(5);
+    QVERIFY(waitForPrompts(noAnswerTitle, warned + 1, giveUpWaitMs));
+    processor->setReplyDelay(0);
+    QCOMPARE(currentMode, 2);
+    QVERIFY2(processor->waitForFrame(blockRead(1), 1, roadWaitMs),
+             "the processor answered late, but the panel did not read it again");
+    QVERIFY(waitIdle());
+
+    QCOMPARE(byteAt(processor->systemBlock(), currentModeAt), 5);
+    QCOMPARE(currentMode, 5);
     QVERIFY2(storeDifferences().isEmpty(), qPrintable(storeDifferences().join(QLatin1Char('\n'))));
     QVERIFY2(shownDifferences().isEmpty(), qPrintable(shownDifferences().join(QLatin1Char('\n'))));
 }

@@ -19,14 +19,9 @@ using namespace Protocol;
 
 namespace {
 
-// The link's read poll and its serial send delays, by the count of the poll
-// that re-sends.
+// The link's read poll and its first serial send delay.
 constexpr qint64 pollMs = 80;
 constexpr qint64 firstSendDelayMs = 50;
-qint64 sendDelayAt(int count)
-{
-    return count >= 50 ? 100 : count >= 20 ? 70 : firstSendDelayMs;
-}
 
 qint64 steadyNowNs()
 {
@@ -55,15 +50,17 @@ void LinkDownTest::givesUpOnSilentProcessor_data()
     QTest::addColumn<QByteArray>("answer");
     QTest::addColumn<int>("failure");
     QTest::addColumn<int>("headSends");
-    // Queuing a second command does not send the head again: the first
-    // transmission and 50 re-sends on either transport.
+    // Queuing a second command does not send the head again. A new link does
+    // not know the processor's time: the head goes out, and again 1, 2 and
+    // 4 s after each transmission (the wait doubles); the next would come
+    // after the give-up.
     QTest::newRow("silent, serial") << SimulatedProcessor::PseudoTerminal << QByteArray()
-                                    << int(CommunicationThread::SerialNoResponse) << 51;
+                                    << int(CommunicationThread::SerialNoResponse) << 4;
     QTest::newRow("silent, network") << SimulatedProcessor::Tcp << QByteArray()
-                                     << int(CommunicationThread::NetworkNoResponse) << 51;
+                                     << int(CommunicationThread::NetworkNoResponse) << 4;
     // A byte that cannot begin the reply holds back no re-send.
     QTest::newRow("one stray byte each, serial") << SimulatedProcessor::PseudoTerminal << QByteArray::fromHex("99")
-                                                 << int(CommunicationThread::SerialNoResponse) << 51;
+                                                 << int(CommunicationThread::SerialNoResponse) << 4;
 }
 
 void LinkDownTest::givesUpOnSilentProcessor()
@@ -92,22 +89,21 @@ void LinkDownTest::givesUpOnSilentProcessor()
     QCOMPARE(processor.countOf(head.frame), headSends);
     QCOMPARE(processor.countOf(waiting.frame), 0);
 
-    // Never sooner than the polls and send delays allow: re-send k goes out at
-    // the poll that brings the count to 2k, on the serial port after the send
-    // delay of that count; the give-up comes with poll 101.
+    // Never sooner than the waits allow: each copy waits 1, 2, then 4 s after
+    // the transmission before it; the give-up comes with poll 101.
     const bool serial = transport == SimulatedProcessor::PseudoTerminal;
     QList<qint64> sentMs;
     for (const SimulatedProcessor::ReceivedFrame &received : processor.receivedLog())
         if (received.bytes == head.frame)
             sentMs.append((received.arrivalNs - writtenNs) / 1000000);
-    const QList<qint64> resentMs = sentMs.mid(sentMs.size() - 50);
     QVERIFY2(!serial || sentMs.first() >= firstSendDelayMs, qPrintable(QString::number(sentMs.first())));
-    for (int k = 1; k <= resentMs.size(); ++k) {
-        const int count = 2 * k;
-        const qint64 earliest = qint64(count - 1) * pollMs + (serial ? sendDelayAt(count) : 0);
-        QVERIFY2(resentMs.at(k - 1) >= earliest,
-                 qPrintable(QStringLiteral("re-send %1 after %2 ms, not before %3 ms").arg(k).arg(resentMs.at(k - 1)).arg(earliest)));
-    }
+    const qint64 waitsMs[] = {1000, 2000, 4000};
+    for (int k = 1; k < sentMs.size(); ++k)
+        QVERIFY2(sentMs.at(k) - sentMs.at(k - 1) >= waitsMs[k - 1],
+                 qPrintable(QStringLiteral("copy %1 after %2 ms, not before %3 ms")
+                                .arg(k)
+                                .arg(sentMs.at(k) - sentMs.at(k - 1))
+                                .arg(waitsMs[k - 1])));
     QVERIFY2(gaveUpMs >= 101 * pollMs, qPrintable(QString::number(gaveUpMs)));
     QVERIFY(takeTrace().contains(QStringLiteral(
         "error error error error error error error error error error error error error error error !")));
@@ -166,10 +162,9 @@ void LinkDownTest::startsNextLinkClean()
     processor.setSilent(true);
     const Command command = Command::setting(CmdMusicVolume, 10);
     client->write(command.flag, command.frame);
-    // Well into the re-sends: the 26th transmission is the first with the
-    // 100 ms send delay. Were it kept, the first send of the next link would
-    // merge with its first re-send (50 transmissions, not 51).
-    QVERIFY(processor.waitForFrame(command.frame, 26, giveUpWaitMs));
+    // Well into the copies: after the third transmission the link waits 4 s
+    // for the next. Were that kept, the next link would send fewer copies.
+    QVERIFY(processor.waitForFrame(command.frame, 3, giveUpWaitMs));
     client->close();
     client->sync();
 
@@ -180,7 +175,7 @@ void LinkDownTest::startsNextLinkClean()
     client->write(command.flag, command.frame);
     QVERIFY(QTest::qWaitFor([&] { return status->count() == 3; }, giveUpWaitMs));
     QCOMPARE(status->last().first().toInt(), int(CommunicationThread::SerialNoResponse));
-    QCOMPARE(processor.countOf(command.frame), 51);
+    QCOMPARE(processor.countOf(command.frame), 4);
 }
 
 void LinkDownTest::dropsWritesWhileDown()

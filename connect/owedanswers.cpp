@@ -1,0 +1,153 @@
+#include "connect/owedanswers.h"
+
+#include <QtGlobal>
+
+#include <cmath>
+
+namespace {
+
+// RFC 6298's gains and variation factor.
+constexpr double timeGain = 1.0 / 8;
+constexpr double variationGain = 1.0 / 4;
+constexpr double variationFactor = 4;
+
+} // namespace
+
+void OwedAnswers::sent(const QByteArray &reply, quint64 command, qint64 at, bool copy)
+{
+    transmissions.append(Transmission{reply, command, at, copy});
+    if (copy && waitMs() < longestWaitMs)
+        ++doublings;
+}
+
+quint64 OwedAnswers::answered(const QByteArray &reply, qint64 at)
+{
+    const int index = creditFor(reply, at);
+    if (index < 0)
+        return 0;
+    const Transmission answer = transmissions.at(index);
+    // Karn's rule: an answer that a copy, or another transmission waiting for
+    // the same answer, could have given does not tell the processor's time.
+    bool alike = false;
+    for (int other = 0; other < transmissions.size(); ++other)
+        alike = alike || (other != index && transmissions.at(other).reply == reply);
+    const bool clean = !answer.copy && !alike;
+    const qint64 started = earliestStart(index);
+
+    takeForLost(index);
+    transmissions.removeFirst();
+    // Another kind of answer came after the doubtful ones: nothing more of
+    // theirs is on its way.
+    if (!doubtfulReplies.contains(reply))
+        doubtfulReplies.clear();
+    if (clean)
+        learn(at - started);
+    lastAnswerAt = qMax(lastAnswerAt, at);
+    return answer.command;
+}
+
+int OwedAnswers::creditFor(const QByteArray &reply, qint64 at) const
+{
+    const qint64 base = baseWaitMs();
+    const auto overdue = [&](int index) { return at > earliestStart(index) + base; };
+    int oldest = -1;
+    for (int index = 0; index < transmissions.size(); ++index) {
+        const Transmission &transmission = transmissions.at(index);
+        if (transmission.reply != reply)
+            continue;
+        if (oldest < 0) {
+            oldest = index;
+            if (!overdue(index))
+                return index;
+            continue;
+        }
+        // Nothing answers before it has left.
+        if (transmission.wireAt > at)
+            break;
+        // The oldest is overdue: a later one that the answer came in time for
+        // gave it, and the oldest's answer was lost.
+        if (!overdue(index))
+            return index;
+    }
+    return oldest;
+}
+
+bool OwedAnswers::copyMayGo(qint64 now) const
+{
+    if (transmissions.isEmpty())
+        return true;
+    return now >= expectedStart(transmissions.size() - 1) + waitMs();
+}
+
+void OwedAnswers::forgetOverdue(qint64 now, quint64 current)
+{
+    const qint64 wait = waitMs();
+    int overdue = 0;
+    while (overdue < transmissions.size() && transmissions.at(overdue).command != current
+           && now >= expectedStart(overdue) + wait)
+        ++overdue;
+    takeForLost(overdue);
+}
+
+void OwedAnswers::reset()
+{
+    transmissions.clear();
+    doubtfulReplies.clear();
+    timed = false;
+    smoothedTime = 0;
+    variation = 0;
+    doublings = 0;
+    lastAnswerAt = 0;
+}
+
+qint64 OwedAnswers::baseWaitMs() const
+{
+    if (!timed)
+        return initialWaitMs;
+    const double margin = qMax(double(leastWaitMs), variationFactor * variation);
+    return qMin(longestWaitMs, qint64(std::ceil(smoothedTime + margin)));
+}
+
+qint64 OwedAnswers::waitMs() const
+{
+    qint64 wait = baseWaitMs();
+    for (int doubling = 0; doubling < doublings && wait < longestWaitMs; ++doubling)
+        wait *= 2;
+    return qMin(wait, longestWaitMs);
+}
+
+void OwedAnswers::learn(qint64 sampleMs)
+{
+    const double sample = double(qBound<qint64>(0, sampleMs, longestWaitMs));
+    if (!timed) {
+        smoothedTime = sample;
+        variation = sample / 2;
+        timed = true;
+    } else {
+        variation = (1 - variationGain) * variation + variationGain * std::abs(smoothedTime - sample);
+        smoothedTime = (1 - timeGain) * smoothedTime + timeGain * sample;
+    }
+    doublings = 0;
+}
+
+qint64 OwedAnswers::earliestStart(int index) const
+{
+    return qMax(transmissions.at(index).wireAt, lastAnswerAt);
+}
+
+qint64 OwedAnswers::expectedStart(int index) const
+{
+    const qint64 perFrame = qint64(std::ceil(smoothedTime));
+    qint64 start = earliestStart(0);
+    for (int next = 1; next <= index; ++next)
+        start = qMax(transmissions.at(next).wireAt, start + perFrame);
+    return start;
+}
+
+void OwedAnswers::takeForLost(int count)
+{
+    for (int index = 0; index < count; ++index)
+        if (!doubtfulReplies.contains(transmissions.at(index).reply))
+            doubtfulReplies.append(transmissions.at(index).reply);
+    transmissions.erase(transmissions.begin(), transmissions.begin() + count);
+}

@@ -1,0 +1,315 @@
+// The link's record of owed answers and of the processor's time over a frame,
+// played as tables of transmissions and answer times. The expected times and
+// waits are worked out by hand from RFC 6298 (smoothed time and variation with
+// gains 1/8 and 1/4, a wait of the time plus four variations, at least 80 ms
+// of margin, 1 s before the first time, doubled by every copy up to 4 s) and
+// Karn's rule (no time from an answer a copy could have given).
+
+#include "connect/owedanswers.h"
+
+#include <QtTest>
+
+namespace {
+
+// One step of a table: a transmission leaves, or an answer arrives.
+struct Step {
+    enum Kind { Send, Copy, Answer } kind;
+    char reply;          // the kind of answer, by a letter
+    quint64 command;     // Send, Copy: the command carried; Answer: the command expected answered (0: none)
+    qint64 at;
+};
+using Steps = QList<Step>;
+
+Step send(char reply, quint64 command, qint64 at) { return {Step::Send, reply, command, at}; }
+Step copy(char reply, quint64 command, qint64 at) { return {Step::Copy, reply, command, at}; }
+Step answer(char reply, qint64 at, quint64 answers) { return {Step::Answer, reply, answers, at}; }
+
+QByteArray replyOf(char letter) { return QByteArray("35 82 ") + letter; }
+
+// A processor timed by one answer per sample, each to a command of its own,
+// one after the other from `from` on; command numbers from 100 on.
+Steps timedBy(std::initializer_list<qint64> samples, qint64 from = 0)
+{
+    Steps steps;
+    qint64 at = from;
+    quint64 command = 100;
+    for (qint64 sample : samples) {
+        steps << send('t', command, at) << answer('t', at + sample, command);
+        at += sample + 10;
+        ++command;
+    }
+    return steps;
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Steps)
+
+class TestOwedAnswers : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void learnsTheTime_data();
+    void learnsTheTime();
+    void copiesDoubleTheWait_data();
+    void copiesDoubleTheWait();
+    void copyWaitsForTheProcessor_data();
+    void copyWaitsForTheProcessor();
+    void creditsTheLikelyTransmission_data();
+    void creditsTheLikelyTransmission();
+    void forgetsOverdueAnswersOfEarlierCommands();
+    void resetForgetsEverything();
+
+private:
+    // Plays the steps; an answer that goes to another command than the
+    // table says fails the test.
+    static void play(OwedAnswers &owed, const Steps &steps);
+    // The first millisecond from `from` on at which a copy may go.
+    static qint64 firstCopyAt(const OwedAnswers &owed, qint64 from);
+};
+
+void TestOwedAnswers::play(OwedAnswers &owed, const Steps &steps)
+{
+    for (const Step &step : steps) {
+        if (step.kind == Step::Answer) {
+            const quint64 answered = owed.answered(replyOf(step.reply), step.at);
+            QVERIFY2(answered == step.command, qPrintable(QStringLiteral("the answer at %1 went to command %2, not %3")
+                                                              .arg(step.at)
+                                                              .arg(answered)
+                                                              .arg(step.command)));
+        } else {
+            owed.sent(replyOf(step.reply), step.command, step.at, step.kind == Step::Copy);
+        }
+    }
+}
+
+qint64 TestOwedAnswers::firstCopyAt(const OwedAnswers &owed, qint64 from)
+{
+    for (qint64 at = from; at < from + 100000; ++at)
+        if (owed.copyMayGo(at))
+            return at;
+    return -1;
+}
+
+void TestOwedAnswers::learnsTheTime_data()
+{
+    QTest::addColumn<Steps>("steps");
+    QTest::addColumn<bool>("known");
+    QTest::addColumn<double>("smoothed");
+    QTest::addColumn<double>("variation");
+    QTest::addColumn<qint64>("wait");
+
+    QTest::newRow("nothing answered yet: 1 s") << Steps() << false << 0.0 << 0.0 << qint64(1000);
+    // 2 + max(80, 4 * 1)
+    QTest::newRow("quick: the least margin") << timedBy({2}) << true << 2.0 << 1.0 << qint64(82);
+    // 300 + 4 * 150
+    QTest::newRow("first time 300 ms") << timedBy({300}) << true << 300.0 << 150.0 << qint64(900);
+    // variation 3/4 * 150 + 1/4 * 0 = 112.5; 300 + 450
+    QTest::newRow("300 ms twice") << timedBy({300, 300}) << true << 300.0 << 112.5 << qint64(750);
+    // variation 3/4 * 1 + 1/4 * 298 = 75.25, time 7/8 * 2 + 1/8 * 300 = 39.25;
+    // 39.25 + 301 = 340.25, rounded up
+    QTest::newRow("quick, then 300 ms: learned up") << timedBy({2, 300}) << true << 39.25 << 75.25 << qint64(341);
+    // variation 3/4 * 150 + 1/4 * 298 = 187, time 7/8 * 300 + 1/8 * 2 = 262.75;
+    // 262.75 + 748 = 1010.75
+    QTest::newRow("300 ms, then quick: learned down") << timedBy({300, 2}) << true << 262.75 << 187.0
+                                                      << qint64(1011);
+    // 50, 400: variation 3/4 * 25 + 1/4 * 350 = 106.25, time 93.75;
+    // 400: variation 3/4 * 106.25 + 1/4 * 306.25 = 156.25, time 132.03125
+    QTest::newRow("50, 400, 400 ms") << timedBy({50, 400, 400}) << true << 132.03125 << 156.25 << qint64(758);
+    QTest::newRow("1 s: a wait of 3 s") << timedBy({1000}) << true << 1000.0 << 500.0 << qint64(3000);
+    QTest::newRow("the wait stops at 4 s") << timedBy({2500}) << true << 2500.0 << 1250.0 << qint64(4000);
+}
+
+void TestOwedAnswers::learnsTheTime()
+{
+    QFETCH(Steps, steps);
+    OwedAnswers owed;
+    play(owed, steps);
+    QFETCH(bool, known);
+    QCOMPARE(owed.timeKnown(), known);
+    QFETCH(double, smoothed);
+    QCOMPARE(owed.smoothedTimeMs(), smoothed);
+    QFETCH(double, variation);
+    QCOMPARE(owed.variationMs(), variation);
+    QFETCH(qint64, wait);
+    QCOMPARE(owed.waitMs(), wait);
+    QVERIFY(owed.owed().isEmpty());
+}
+
+void TestOwedAnswers::copiesDoubleTheWait_data()
+{
+    QTest::addColumn<Steps>("steps");
+    QTest::addColumn<double>("smoothed");
+    QTest::addColumn<qint64>("wait");
+
+    const Steps quick = timedBy({2});   // waits 82 ms
+    QTest::newRow("one copy") << (quick + Steps{send('a', 1, 100), copy('a', 1, 290)}) << 2.0 << qint64(164);
+    QTest::newRow("three copies")
+        << (quick + Steps{send('a', 1, 100), copy('a', 1, 290), copy('a', 1, 450), copy('a', 1, 770)}) << 2.0
+        << qint64(656);
+    QTest::newRow("up to 4 s") << (timedBy({1000}) + Steps{send('a', 1, 2000), copy('a', 1, 5000)}) << 1000.0
+                               << qint64(4000);
+    // Karn's rule: the answer may be the copy's; the doubled wait stays.
+    QTest::newRow("an answer after a copy tells nothing")
+        << (quick + Steps{send('a', 1, 100), copy('a', 1, 290), answer('a', 400, 1)}) << 2.0 << qint64(164);
+    // The next command's answer, with nothing alike owed, tells the time (the
+    // copy before it was lost, as it came first): variation 3/4 + 1/4 * 298,
+    // time 39.25; 340.25 rounded up; the doubling ends.
+    QTest::newRow("a clean answer ends the doubling")
+        << (quick + Steps{send('a', 1, 100), copy('a', 1, 290), answer('a', 400, 1), send('b', 2, 450),
+                          answer('b', 750, 2)})
+        << 39.25 << qint64(341);
+    // Nor an answer that an owed copy of an earlier command may have given:
+    // the copy is overdue at 490 (82 ms after the answer at 400), command 2
+    // is not.
+    QTest::newRow("an answer alike an owed copy tells nothing")
+        << (quick + Steps{send('a', 1, 100), copy('a', 1, 290), answer('a', 400, 1), send('a', 2, 420),
+                          answer('a', 490, 2)})
+        << 2.0 << qint64(164);
+}
+
+void TestOwedAnswers::copiesDoubleTheWait()
+{
+    QFETCH(Steps, steps);
+    OwedAnswers owed;
+    play(owed, steps);
+    QFETCH(double, smoothed);
+    QCOMPARE(owed.smoothedTimeMs(), smoothed);
+    QFETCH(qint64, wait);
+    QCOMPARE(owed.waitMs(), wait);
+}
+
+void TestOwedAnswers::copyWaitsForTheProcessor_data()
+{
+    QTest::addColumn<Steps>("steps");
+    QTest::addColumn<qint64>("from");
+    QTest::addColumn<qint64>("copyAt");
+
+    QTest::newRow("new link: 1 s after the first transmission") << Steps{send('a', 1, 50)} << qint64(50)
+                                                                << qint64(1050);
+    const Steps quick = timedBy({2});   // time 2 ms, wait 82 ms, last answer at 2
+    QTest::newRow("quick: the wait after the transmission") << (quick + Steps{send('a', 1, 100)}) << qint64(100)
+                                                            << qint64(182);
+    // The copy waits the doubled wait after it left.
+    QTest::newRow("after a copy: the doubled wait")
+        << (quick + Steps{send('a', 1, 100), copy('a', 1, 290)}) << qint64(290) << qint64(454);
+    // 300 ms twice: time 300, wait 750, last answer at 610.
+    const Steps slow = timedBy({300, 300});
+    // Each owed frame is started once the one before is done: a at 700, b
+    // at 1000, c at 1300; the copy waits 750 ms after c's start.
+    QTest::newRow("three frames in line")
+        << (slow + Steps{send('a', 1, 700), send('b', 2, 710), send('c', 3, 720)}) << qint64(720) << qint64(2050);
+    // An answer restarts the line: b starts when a is answered at 1100, c
+    // 313 ms later. a took 400 ms: time 312.5, variation 109.375, wait 750.
+    QTest::newRow("an answer restarts the line")
+        << (slow + Steps{send('a', 1, 700), send('b', 2, 710), send('c', 3, 720), answer('a', 1100, 1)})
+        << qint64(1100) << qint64(2163);
+    // Nothing owed: a copy may go at once.
+    QTest::newRow("nothing owed") << (slow + Steps{send('a', 1, 700), answer('a', 1000, 1)}) << qint64(1000)
+                                  << qint64(1000);
+}
+
+void TestOwedAnswers::copyWaitsForTheProcessor()
+{
+    QFETCH(Steps, steps);
+    QFETCH(qint64, from);
+    OwedAnswers owed;
+    play(owed, steps);
+    QFETCH(qint64, copyAt);
+    QCOMPARE(firstCopyAt(owed, from), copyAt);
+}
+
+void TestOwedAnswers::creditsTheLikelyTransmission_data()
+{
+    QTest::addColumn<Steps>("steps");
+    // What is owed afterwards, by send time, and which kinds are doubtful.
+    QTest::addColumn<QList<qint64>>("stillOwed");
+    QTest::addColumn<QByteArray>("doubtful");
+
+    const Steps slow = timedBy({300, 300});   // wait 750 ms, last answer at 610
+    QTest::newRow("in time: the oldest of its kind")
+        << (slow + Steps{send('a', 1, 700), copy('a', 1, 1500), answer('a', 1400, 1)}) << QList<qint64>{1500}
+        << QByteArray();
+    // a's answer would have come by 1450; the copy's came 300 ms after it
+    // left: a's answer was lost.
+    QTest::newRow("oldest overdue, the copy in time: the copy's")
+        << (slow + Steps{send('a', 1, 700), copy('a', 1, 1500), answer('a', 1800, 1)}) << QList<qint64>()
+        << QByteArray("a");
+    // Both overdue: nothing tells which was lost; the oldest.
+    QTest::newRow("both overdue: the oldest")
+        << (slow + Steps{send('a', 1, 700), copy('a', 1, 800), answer('a', 2000, 1)}) << QList<qint64>{800}
+        << QByteArray();
+    // The copy left after the answer came: not its answer.
+    QTest::newRow("a copy that left later")
+        << (slow + Steps{send('a', 1, 700), copy('a', 1, 1500), answer('a', 1480, 1)}) << QList<qint64>{1500}
+        << QByteArray();
+    // A leftover copy of command 1 waits for the same answer as command 2;
+    // at 2300 it is overdue (started at 1500), command 2 (at 1600) is not.
+    QTest::newRow("a leftover copy of an earlier command")
+        << (slow + Steps{send('a', 1, 700), copy('a', 1, 1500), answer('a', 1400, 1), send('a', 2, 1600),
+                         answer('a', 2300, 2)})
+        << QList<qint64>() << QByteArray("a");
+    // In order: the answer to b means a was lost, and nothing more of it
+    // can come after b's.
+    QTest::newRow("an answer of another kind after a lost one")
+        << (slow + Steps{send('a', 1, 700), send('b', 2, 710), answer('b', 1300, 2)}) << QList<qint64>()
+        << QByteArray();
+    QTest::newRow("another kind after the doubtful ones clears them")
+        << (slow + Steps{send('a', 1, 700), copy('a', 1, 1500), answer('a', 1800, 1), send('b', 2, 1900),
+                         answer('b', 2200, 2)})
+        << QList<qint64>() << QByteArray();
+    QTest::newRow("an answer nothing waits for")
+        << (slow + Steps{send('a', 1, 700), answer('z', 800, 0)}) << QList<qint64>{700} << QByteArray();
+}
+
+void TestOwedAnswers::creditsTheLikelyTransmission()
+{
+    QFETCH(Steps, steps);
+    QFETCH(QList<qint64>, stillOwed);
+    QFETCH(QByteArray, doubtful);
+    OwedAnswers owed;
+    play(owed, steps);
+    QList<qint64> owedAt;
+    for (const OwedAnswers::Transmission &transmission : owed.owed())
+        owedAt << transmission.wireAt;
+    QCOMPARE(owedAt, stillOwed);
+    QList<QByteArray> doubtfulReplies;
+    for (char letter : doubtful)
+        doubtfulReplies << replyOf(letter);
+    QCOMPARE(owed.doubtful(), doubtfulReplies);
+}
+
+void TestOwedAnswers::forgetsOverdueAnswersOfEarlierCommands()
+{
+    OwedAnswers owed;
+    play(owed, timedBy({300, 300}));   // wait 750 ms, last answer at 610
+    // a (command 1) starts at 700, b (command 2) at 1000.
+    owed.sent(replyOf('a'), 1, 700, false);
+    owed.sent(replyOf('b'), 2, 710, false);
+    owed.forgetOverdue(1449, 2);
+    QCOMPARE(owed.owed().size(), 2);
+    owed.forgetOverdue(1450, 2);
+    QCOMPARE(owed.owed().size(), 1);
+    QCOMPARE(owed.owed().first().command, quint64(2));
+    QVERIFY(owed.isDoubtful(replyOf('a')));
+    // The command in flight stays owed however late.
+    owed.forgetOverdue(100000, 2);
+    QCOMPARE(owed.owed().size(), 1);
+}
+
+void TestOwedAnswers::resetForgetsEverything()
+{
+    OwedAnswers owed;
+    play(owed, timedBy({300}) + Steps{send('a', 1, 400), copy('a', 1, 1400), send('b', 2, 1500)});
+    owed.forgetOverdue(100000, 2);
+    owed.reset();
+    QVERIFY(owed.owed().isEmpty());
+    QVERIFY(owed.doubtful().isEmpty());
+    QVERIFY(!owed.timeKnown());
+    QCOMPARE(owed.waitMs(), qint64(1000));
+}
+
+QTEST_APPLESS_MAIN(TestOwedAnswers)
+
+#include "tst_owedanswers.moc"
