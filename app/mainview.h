@@ -71,6 +71,8 @@ private:
     void readBlock(int block);
     void linkGaveUp(int num, BlockRoad droppedRoad);
     void promptConnectFailed(bool serial);
+    // The box for a command the link gave up on, with the serial or the network text.
+    void promptNoAnswer(bool serial);
     void send(const CommandPair &pair);
     void showConnected();
     void showDisconnected(const QString &text);
