@@ -117,6 +117,7 @@ private slots:
 
     void connectReadGivenUpEndsTheConnect();
     void disconnectFromSilentProcessor();
+    void closeSendsQueuedEditsThenOffline_data();
     void closeSendsQueuedEditsThenOffline();
     void closeEndsWithSilentProcessor();
 
@@ -188,6 +189,7 @@ void TestLinkEnds::init()
     answerer->setHandler(nullptr);
     processor->setSilent(false);
     processor->setReplyDelay(0);
+    processor->setSerialPace(0);
     processor->clearScriptedReplies();
     if (!window->isVisible()) {
         window->show();
@@ -333,28 +335,50 @@ void TestLinkEnds::disconnectFromSilentProcessor()
     QCOMPARE(connectLabel()->text(), QStringLiteral("已连接"));
 }
 
+void TestLinkEnds::closeSendsQueuedEditsThenOffline_data()
+{
+    // How the processor answers once connected: each reply late, or each
+    // frame worked through in turn (copies included), quick for the connect.
+    // The levels differ from row to row: the processor keeps what the row
+    // before sent, and a level already shown sends nothing.
+    QTest::addColumn<int>("replyDelayMs");
+    QTest::addColumn<int>("serialPaceMs");
+    QTest::addColumn<int>("musicLevel");
+    QTest::addColumn<int>("micLevel");
+    QTest::newRow("every reply 300 ms late") << 300 << 0 << 46 << 47;
+    QTest::newRow("slows to one frame in 600 ms after the connect") << 0 << 600 << 48 << 49;
+}
+
 void TestLinkEnds::closeSendsQueuedEditsThenOffline()
 {
-    // A processor answering every frame 300 ms late; two levels moved just
-    // before the close.
+    // Two levels moved just before the close.
+    QFETCH(int, replyDelayMs);
+    QFETCH(int, serialPaceMs);
+    QFETCH(int, musicLevel);
+    QFETCH(int, micLevel);
     QVERIFY(connectPanel());
     QVERIFY(waitIdle());
+    QVERIFY(centreLevel(1)->value() != musicLevel && centreLevel(2)->value() != micLevel);
     processor->clearReceived();
-    processor->setReplyDelay(300);
+    processor->setReplyDelay(replyDelayMs);
+    processor->setSerialPace(serialPaceMs);
     SentFrames sent;
-    centreLevel(1)->setValue(46);
-    centreLevel(2)->setValue(47);
+    centreLevel(1)->setValue(musicLevel);
+    centreLevel(2)->setValue(micLevel);
     QVERIFY2(closeAndRun(), "the close did not end");
 
     // What had gone to the port when the panel ended: the two levels, then
     // the offline frame.
-    const QList<QByteArray> expected = {centreLevelFrame(0x02, 46), centreLevelFrame(0x03, 47), offline};
+    const QList<QByteArray> expected = {centreLevelFrame(0x02, musicLevel), centreLevelFrame(0x03, micLevel), offline};
     QCOMPARE(hexList(sent.commands()), hexList(expected));
     QVERIFY(processor->waitForFrame(offline, 1, roadWaitMs));
     const QList<QByteArray> received = processor->receivedCommands();
     QCOMPARE(hexList(received.mid(received.size() - 3)), hexList(expected));
     // The offline frame's answer closes the link.
-    QVERIFY(waitIdle());
+    QVERIFY2(waitIdle(), qPrintable(QStringLiteral("the line did not fall idle: %1 frames waiting at the processor, "
+                                                   "%2 offline frames received")
+                                        .arg(processor->framesInLine())
+                                        .arg(processor->countOf(offline))));
 }
 
 void TestLinkEnds::closeEndsWithSilentProcessor()
