@@ -272,7 +272,7 @@ void MainView::promptConnectFailed(bool serial)
 }
 
 // The processor left a command unanswered until the link gave up; the link
-// stays open.
+// stays open unless that was the connect's read or the offline command.
 void MainView::linkGaveUp(int num, BlockRoad droppedRoad)
 {
     const bool serial = num == CommunicationThread::SerialNoResponse;
@@ -286,20 +286,25 @@ void MainView::linkGaveUp(int num, BlockRoad droppedRoad)
     }
     if (pendingReads->lastDropHeld(CommandPair::link(CmdLinkOffline).frame)) {
         // The user asked to disconnect: the panel lets go of the processor
-        // whether it heard or not.
+        // whether it heard or not, at once rather than when the box (modal)
+        // is answered.
         emit CommunicationClose();
         showDisconnected(QLabel::tr("设备未连接"));
-        return;
+    } else {
+        // What the processor did of the commands dropped, and whether it
+        // still holds what it held, is unknown: once it answers again, it is
+        // read whole.
+        rereadDue = true;
     }
-    // What the processor did of the commands dropped, and whether it still
-    // holds what it held, is unknown: once it answers again, it is read whole.
-    rereadDue = true;
-    if (serial)
-        prompt(QLabel::tr("设备没反应了！"),
-               QLabel::tr("请检查设备状态以及USB接口是否松动，并重复当前操作以确保通讯正常！"), promptWarning);
-    else
-        prompt(QLabel::tr("设备没反应了！"), QLabel::tr("请检查网络状态以及设备状态，并重复当前操作以确保通讯正常！"),
-               promptWarning);
+    promptNoAnswer(serial);
+}
+
+void MainView::promptNoAnswer(bool serial)
+{
+    prompt(QLabel::tr("设备没反应了！"),
+           serial ? QLabel::tr("请检查设备状态以及USB接口是否松动，并重复当前操作以确保通讯正常！")
+                  : QLabel::tr("请检查网络状态以及设备状态，并重复当前操作以确保通讯正常！"),
+           promptWarning);
 }
 
 void MainView::CommunicationData(QByteArray data)

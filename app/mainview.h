@@ -75,6 +75,8 @@ private:
     void rereadIfDue();
     void linkGaveUp(int num, BlockRoad droppedRoad);
     void promptConnectFailed(bool serial);
+    // The box for a command the link gave up on, with the serial or the network text.
+    void promptNoAnswer(bool serial);
     void send(const CommandPair &pair);
     void showConnected();
     void showDisconnected(const QString &text);

@@ -1,9 +1,9 @@
 // How the link ends, with the whole panel against a processor that falls
 // silent or answers late: a connect whose read the link gives up on ends as
 // failed, with the link closed; a disconnect the processor does not answer
-// still closes the link; closing the window lets the edits still queued go
-// out before the offline frame, and a silent processor does not keep the
-// panel from ending.
+// still closes the link, at once, under the give-up box; closing the window
+// lets the edits still queued go out before the offline frame, and a silent
+// processor does not keep the panel from ending.
 
 #include "app/mainwindow.h"
 #include "connect/communicationthread.h"
@@ -44,6 +44,8 @@ constexpr int closeEndsWithinMs = 30000;
 
 const QString connectedTitle = QStringLiteral("连接完成！");
 const QString connectFailedTitle = QStringLiteral("连接设备失败！");
+const QString noAnswerTitle = QStringLiteral("设备没反应了！");
+const QString serialNoAnswerText = QStringLiteral("请检查设备状态以及USB接口是否松动，并重复当前操作以确保通讯正常！");
 const QString notConnected = QStringLiteral("设备未连接");
 const QString offButtonStyle = QStringLiteral("border-image: url(:/Image/img/off.png);");
 
@@ -115,6 +117,7 @@ private slots:
 
     void connectReadGivenUpEndsTheConnect();
     void disconnectFromSilentProcessor();
+    void closeSendsQueuedEditsThenOffline_data();
     void closeSendsQueuedEditsThenOffline();
     void closeEndsWithSilentProcessor();
 
@@ -138,6 +141,13 @@ private:
             if (seen.className == QLatin1String("PromptDialog"))
                 titles.append(seen.title);
         return titles;
+    }
+    int promptsSeen(const QString &title, const QString &text) const
+    {
+        int count = 0;
+        for (const ModalAnswerer::Seen &seen : answerer->seen)
+            count += seen.className == QLatin1String("PromptDialog") && seen.title == title && seen.text == text ? 1 : 0;
+        return count;
     }
     bool waitForPrompt(const QString &title, int count, int timeoutMs = roadWaitMs) const
     {
@@ -179,6 +189,7 @@ void TestLinkEnds::init()
     answerer->setHandler(nullptr);
     processor->setSilent(false);
     processor->setReplyDelay(0);
+    processor->setSerialPace(0);
     processor->clearScriptedReplies();
     if (!window->isVisible()) {
         window->show();
@@ -256,10 +267,10 @@ void TestLinkEnds::connectReadGivenUpEndsTheConnect()
     QCOMPARE(processor->receivedCommands().mid(0, 3), QList<QByteArray>({online, blockRead(1), blockRead(2)}));
 
     // The give-up may be told first; the connect's failure follows it.
-    const int warned = promptTitles().count(QStringLiteral("设备没反应了！"));
+    const int warned = promptTitles().count(noAnswerTitle);
     const bool told = QTest::qWaitFor([&] {
         return promptTitles().count(connectFailedTitle) > failed
-            || promptTitles().count(QStringLiteral("设备没反应了！")) > warned;
+            || promptTitles().count(noAnswerTitle) > warned;
     }, giveUpWaitMs);
     QVERIFY2(told, "no prompt after the link gave up");
     QVERIFY2(waitForPrompt(connectFailedTitle, failed + 1),
@@ -292,17 +303,31 @@ void TestLinkEnds::disconnectFromSilentProcessor()
     QVERIFY(connectPanel());
     processor->setSilent(true);
     processor->clearReceived();
+    // What the label reads while the give-up box is up.
+    auto labelUnderBox = std::make_shared<QString>();
+    answerer->setHandler([this, labelUnderBox](QWidget *modal) {
+        if (modal->windowTitle() == noAnswerTitle)
+            *labelUnderBox = connectLabel()->text();
+        if (auto *dialog = qobject_cast<QDialog *>(modal))
+            dialog->accept();
+    });
+    const int told = promptsSeen(noAnswerTitle, serialNoAnswerText);
     QTest::mouseClick(connectButton(), Qt::LeftButton);
     QVERIFY(processor->waitForFrame(offline, 1, roadWaitMs));
 
-    // The offline frame is given up on; the link closes all the same.
+    // The offline frame is given up on: the box says so, and the link closes
+    // all the same, without waiting for the box to be answered.
+    QVERIFY2(QTest::qWaitFor([&] { return promptsSeen(noAnswerTitle, serialNoAnswerText) > told; }, giveUpWaitMs),
+             qPrintable(QStringLiteral("prompts: %1").arg(promptTitles().join(QStringLiteral(", ")))));
+    QCOMPARE(*labelUnderBox, notConnected);
     const bool closed = QTest::qWaitFor(
-        [&] { return !linkOpen() && connectLabel()->text() == notConnected; }, giveUpWaitMs);
+        [&] { return !linkOpen() && connectLabel()->text() == notConnected; }, roadWaitMs);
     QVERIFY2(closed, qPrintable(QStringLiteral("label %1, link %2")
                                     .arg(connectLabel()->text(),
                                          linkOpen() ? QStringLiteral("open") : QStringLiteral("closed"))));
     QCOMPARE(connectButton()->styleSheet(), offButtonStyle);
     QCOMPARE(processor->receivedCommands(), QList<QByteArray>{offline});
+    QCOMPARE(promptsSeen(noAnswerTitle, serialNoAnswerText), told + 1);
 
     // The processor answers again: the next press connects.
     processor->setSilent(false);
@@ -310,28 +335,50 @@ void TestLinkEnds::disconnectFromSilentProcessor()
     QCOMPARE(connectLabel()->text(), QStringLiteral("已连接"));
 }
 
+void TestLinkEnds::closeSendsQueuedEditsThenOffline_data()
+{
+    // How the processor answers once connected: each reply late, or each
+    // frame worked through in turn (copies included), quick for the connect.
+    // The levels differ from row to row: the processor keeps what the row
+    // before sent, and a level already shown sends nothing.
+    QTest::addColumn<int>("replyDelayMs");
+    QTest::addColumn<int>("serialPaceMs");
+    QTest::addColumn<int>("musicLevel");
+    QTest::addColumn<int>("micLevel");
+    QTest::newRow("every reply 300 ms late") << 300 << 0 << 46 << 47;
+    QTest::newRow("slows to one frame in 600 ms after the connect") << 0 << 600 << 48 << 49;
+}
+
 void TestLinkEnds::closeSendsQueuedEditsThenOffline()
 {
-    // A processor answering every frame 300 ms late; two levels moved just
-    // before the close.
+    // Two levels moved just before the close.
+    QFETCH(int, replyDelayMs);
+    QFETCH(int, serialPaceMs);
+    QFETCH(int, musicLevel);
+    QFETCH(int, micLevel);
     QVERIFY(connectPanel());
     QVERIFY(waitIdle());
+    QVERIFY(centreLevel(1)->value() != musicLevel && centreLevel(2)->value() != micLevel);
     processor->clearReceived();
-    processor->setReplyDelay(300);
+    processor->setReplyDelay(replyDelayMs);
+    processor->setSerialPace(serialPaceMs);
     SentFrames sent;
-    centreLevel(1)->setValue(46);
-    centreLevel(2)->setValue(47);
+    centreLevel(1)->setValue(musicLevel);
+    centreLevel(2)->setValue(micLevel);
     QVERIFY2(closeAndRun(), "the close did not end");
 
     // What had gone to the port when the panel ended: the two levels, then
     // the offline frame.
-    const QList<QByteArray> expected = {centreLevelFrame(0x02, 46), centreLevelFrame(0x03, 47), offline};
+    const QList<QByteArray> expected = {centreLevelFrame(0x02, musicLevel), centreLevelFrame(0x03, micLevel), offline};
     QCOMPARE(hexList(sent.commands()), hexList(expected));
     QVERIFY(processor->waitForFrame(offline, 1, roadWaitMs));
     const QList<QByteArray> received = processor->receivedCommands();
     QCOMPARE(hexList(received.mid(received.size() - 3)), hexList(expected));
     // The offline frame's answer closes the link.
-    QVERIFY(waitIdle());
+    QVERIFY2(waitIdle(), qPrintable(QStringLiteral("the line did not fall idle: %1 frames waiting at the processor, "
+                                                   "%2 offline frames received")
+                                        .arg(processor->framesInLine())
+                                        .arg(processor->countOf(offline))));
 }
 
 void TestLinkEnds::closeEndsWithSilentProcessor()
