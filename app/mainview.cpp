@@ -284,19 +284,17 @@ void MainView::linkGaveUp(int num, BlockRoad droppedRoad)
         promptConnectFailed(serial);
         return;
     }
-    if (pendingReads->lastDropHeld(CommandPair::link(CmdLinkOffline).frame)) {
-        // The user asked to disconnect: the panel lets go of the processor
-        // whether it heard or not, at once rather than when the box (modal)
-        // is answered.
+    const bool disconnecting = pendingReads->lastDropHeld(CommandPair::link(CmdLinkOffline).frame);
+    // What the processor did of the commands dropped, and whether it still
+    // holds what it held, is unknown: once it answers again, it is read whole.
+    rereadDue = !disconnecting;
+    promptNoAnswer(serial);
+    if (disconnecting) {
+        // The user asked to disconnect: once told that the processor did not
+        // answer, the panel lets go of it whether it heard or not.
         emit CommunicationClose();
         showDisconnected(QLabel::tr("设备未连接"));
-    } else {
-        // What the processor did of the commands dropped, and whether it
-        // still holds what it held, is unknown: once it answers again, it is
-        // read whole.
-        rereadDue = true;
     }
-    promptNoAnswer(serial);
 }
 
 void MainView::promptNoAnswer(bool serial)

@@ -315,11 +315,11 @@ void TestLinkEnds::disconnectFromSilentProcessor()
     QTest::mouseClick(connectButton(), Qt::LeftButton);
     QVERIFY(processor->waitForFrame(offline, 1, roadWaitMs));
 
-    // The offline frame is given up on: the box says so, and the link closes
-    // all the same, without waiting for the box to be answered.
+    // The offline frame is given up on: the box says so over the connected
+    // panel, then the link closes all the same.
     QVERIFY2(QTest::qWaitFor([&] { return promptsSeen(noAnswerTitle, serialNoAnswerText) > told; }, giveUpWaitMs),
              qPrintable(QStringLiteral("prompts: %1").arg(promptTitles().join(QStringLiteral(", ")))));
-    QCOMPARE(*labelUnderBox, notConnected);
+    QCOMPARE(*labelUnderBox, QStringLiteral("已连接"));
     const bool closed = QTest::qWaitFor(
         [&] { return !linkOpen() && connectLabel()->text() == notConnected; }, roadWaitMs);
     QVERIFY2(closed, qPrintable(QStringLiteral("label %1, link %2")
