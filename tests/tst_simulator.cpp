@@ -126,6 +126,8 @@ private slots:
     void losesRepliesRepeatablyFromItsSeed();
     void worksThroughFramesOneAtATime_data();
     void worksThroughFramesOneAtATime();
+    void takesEachFrameItsTime_data();
+    void takesEachFrameItsTime();
     void losesTheNextAnswers();
 };
 
@@ -532,6 +534,62 @@ void SimulatorTest::worksThroughFramesOneAtATime()
     QCOMPARE(processor.framesInLine(), 0);
     QCOMPARE(int(processor.systemBlock().at(0)), 21);
     QCOMPARE(int(processor.systemBlock().at(3)), copy ? 0 : 22);
+}
+
+void SimulatorTest::takesEachFrameItsTime_data()
+{
+    // The times it starts with, the times it is given once every frame waits
+    // in its line (none: no change), and when each answer comes at the
+    // earliest, from the moment the frames were written back to back.
+    QTest::addColumn<QList<int>>("paces");
+    QTest::addColumn<QList<int>>("pacesWhileInLine");
+    QTest::addColumn<QList<int>>("leastAnswerMs");
+    QTest::newRow("50 and 400 ms by turns") << QList<int>{50, 400} << QList<int>() << QList<int>{50, 450, 500, 900};
+    QTest::newRow("three times by turns")
+        << QList<int>{100, 300, 200} << QList<int>() << QList<int>{100, 400, 600, 700};
+    // The frame it works on keeps its time; the next ones take the new one.
+    QTest::newRow("300, then 600 ms while frames wait")
+        << QList<int>{300} << QList<int>{600} << QList<int>{300, 900, 1500, 2100};
+    QTest::newRow("300, then 400 and 100 ms by turns while frames wait")
+        << QList<int>{300} << QList<int>{400, 100} << QList<int>{300, 700, 800, 1200};
+}
+
+void SimulatorTest::takesEachFrameItsTime()
+{
+    QFETCH(QList<int>, paces);
+    QFETCH(QList<int>, pacesWhileInLine);
+    QFETCH(QList<int>, leastAnswerMs);
+    SimulatedProcessor processor;
+    processor.setSerialPaces(paces);
+    QCOMPARE(processor.serialPaces(), paces);
+    const std::unique_ptr<QIODevice> client = openClient(processor, SimulatedProcessor::PseudoTerminal);
+    QVERIFY(client);
+    // Four settings; the first two copies of one another, as a copy takes its
+    // turn like any frame.
+    const QList<QByteArray> frames{paramFrame(CmdMusicVolume, 41), paramFrame(CmdMusicVolume, 41),
+                                   paramFrame(CmdMicVolume, 42), paramFrame(CmdEffectVolume, 43)};
+    QVERIFY(frames.size() == leastAnswerMs.size());
+
+    QElapsedTimer clock;
+    clock.start();
+    client->write(frames.join());
+    if (!pacesWhileInLine.isEmpty()) {
+        // All but the first wait behind it (its answer cannot come before 300 ms).
+        QVERIFY(QTest::qWaitFor([&] { return processor.framesInLine() == frames.size(); }, waitMs));
+        processor.setSerialPaces(pacesWhileInLine);
+    }
+    QByteArray answers;
+    QByteArray expected;
+    for (int i = 0; i < frames.size(); ++i) {
+        const qint64 answeredMs = readUntil(*client, &answers, 4 * (i + 1), clock);
+        QVERIFY2(answeredMs >= leastAnswerMs.at(i),
+                 qPrintable(QStringLiteral("answer %1 came after %2 ms").arg(i + 1).arg(answeredMs)));
+        expected += ack(frames.at(i).at(7), frames.at(i).at(8));
+    }
+    QCOMPARE(answers.toHex(' '), expected.toHex(' '));
+    QCOMPARE(processor.receivedFrames(), frames);
+    QCOMPARE(processor.framesInLine(), 0);
+    QCOMPARE(processor.systemBlock().left(7).toHex(' '), QByteArray::fromHex("295000 2a5000 2b").toHex(' '));
 }
 
 void SimulatorTest::losesTheNextAnswers()

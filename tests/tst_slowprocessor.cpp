@@ -1,10 +1,12 @@
 // The whole panel against a processor on a serial line, which works through
-// its input one frame at a time and answers each frame, copies included, 300
-// or 600 ms after it starts on it, and against a quick processor that lost
-// one answer. A copy the processor would still have to work through only
-// delays what comes after it: a connect completes, edits arrive, once each
-// when the processor is quick, a moving slider ends where it was left, and
-// the link never gives up on a processor that answers every frame.
+// its input one frame at a time and answers each frame, copies included, some
+// time after it starts on it: slow from the connect on, quick for the
+// connect and slow afterwards, or quick and slow by turns; and against a
+// quick processor that lost one answer. A copy the processor would still
+// have to work through only delays what comes after it: a connect completes,
+// edits arrive, once each when the processor is quick, a moving slider ends
+// where it was left soon after, the windows show what the processor holds,
+// and the link never gives up on a processor that answers every frame.
 
 #include "app/mainwindow.h"
 #include "connect/communicationthread.h"
@@ -13,6 +15,7 @@
 #include "support/idleline.h"
 #include "support/modalanswerer.h"
 #include "support/namedchild.h"
+#include "support/shownmatch.h"
 #include "support/simulatedprocessor.h"
 #include "support/storematch.h"
 #include "support/threadlog.h"
@@ -26,6 +29,7 @@
 #include <QtTest>
 
 #include <algorithm>
+#include <limits>
 #include <memory>
 
 namespace {
@@ -44,11 +48,22 @@ QByteArray blockRead(int n)
     return header + QByteArray::fromHex("05000010") + QByteArray(1, char(n)) + QByteArray::fromHex("08");
 }
 
-void addPaceRows()
+// The slider held moving: 8 s of steps.
+constexpr int sliderSteps = 133;
+constexpr int sliderStepMs = 60;
+
+// A row's bound where none is set.
+constexpr int anyNumber = std::numeric_limits<int>::max();
+
+// The processor's times per frame (SimulatedProcessor::setSerialPaces).
+using Paces = QList<int>;
+const Paces quick;
+
+// A processor's times per frame for the connect and for what follows.
+void addPaceColumns()
 {
-    QTest::addColumn<int>("paceMs");
-    QTest::newRow("300 ms a frame") << 300;
-    QTest::newRow("600 ms a frame") << 600;
+    QTest::addColumn<Paces>("connectPaces");
+    QTest::addColumn<Paces>("editPaces");
 }
 
 } // namespace
@@ -91,8 +106,13 @@ private:
         return count;
     }
     // Presses the connect button and waits until the connect completes or
-    // the link gives up; true when it completed.
-    bool connectPanel();
+    // the link gives up; true when it completed, with the time from the
+    // click to the completion prompt in tookMs.
+    bool connectPanel(qint64 *tookMs = nullptr);
+    // Connects at the connect's times per frame, waits for the line to fall
+    // idle, then gives the processor the edits' times and forgets what it
+    // received.
+    bool connectThenPace(const Paces &connectPaces, const Paces &editPaces);
     // Waits until the processor has nothing in its line, no frame has reached
     // it for a while and no prompt is open.
     bool waitIdle() const;
@@ -101,10 +121,14 @@ private:
     int framesOf(const QByteArray &setting, int value = -1) const;
     // The most times one frame reached the processor back to back: a frame
     // and its copies.
-    int mostInARow() const;
+    int longestRun() const;
     QStringList differences() const
     {
         return StoreMatch::differences(processor->image(), processor->systemBlock(), processor->bypass());
+    }
+    QStringList shownDifferences() const
+    {
+        return ShownMatch::differences(window.get(), processor->image(), processor->systemBlock());
     }
 
     std::unique_ptr<SimulatedProcessor> processor;
@@ -155,13 +179,28 @@ void TestSlowProcessor::cleanupTestCase()
     window.reset();
 }
 
-bool TestSlowProcessor::connectPanel()
+bool TestSlowProcessor::connectPanel(qint64 *tookMs)
 {
     const QString done = QStringLiteral("连接完成！");
     const int completed = promptsTitled(done);
+    QElapsedTimer sinceClick;
+    sinceClick.start();
     QTest::mouseClick(find<QPushButton>("pushButton_conn"), Qt::LeftButton);
-    return QTest::qWaitFor([&] { return promptsTitled(done) > completed || giveUps > 0; }, roadWaitMs)
-        && promptsTitled(done) > completed;
+    const bool ended = QTest::qWaitFor([&] { return promptsTitled(done) > completed || giveUps > 0; }, roadWaitMs);
+    if (tookMs)
+        *tookMs = sinceClick.elapsed();
+    return ended && promptsTitled(done) > completed;
+}
+
+bool TestSlowProcessor::connectThenPace(const Paces &connectPaces, const Paces &editPaces)
+{
+    processor->setSerialPaces(connectPaces);
+    if (!connectPanel() || !waitIdle())
+        return false;
+    if (editPaces != connectPaces)
+        processor->setSerialPaces(editPaces);
+    processor->clearReceived();
+    return true;
 }
 
 bool TestSlowProcessor::waitIdle() const
@@ -177,7 +216,7 @@ int TestSlowProcessor::framesOf(const QByteArray &setting, int value) const
     return count;
 }
 
-int TestSlowProcessor::mostInARow() const
+int TestSlowProcessor::longestRun() const
 {
     const QList<QByteArray> frames = processor->receivedFrames();
     int most = 0;
@@ -215,12 +254,20 @@ void TestSlowProcessor::editsAfterALostAnswerGoOnce()
 
 void TestSlowProcessor::connectCompletes_data()
 {
-    addPaceRows();
+    QTest::addColumn<int>("paceMs");
+    QTest::newRow("300 ms a frame") << 300;
+    QTest::newRow("600 ms a frame") << 600;
+    QTest::newRow("750 ms a frame") << 750;
+    QTest::newRow("1000 ms a frame") << 1000;
 }
 
 void TestSlowProcessor::connectCompletes()
 {
+    // Slow from the start. The connect is six frames (online, five block
+    // reads): it may take twice their time, and 2 s more.
     QFETCH(int, paceMs);
+    constexpr int connectFrames = 6;
+    const qint64 mostMs = 2 * connectFrames * paceMs + 2000;
     // Values the store does not start with, in blocks 1 and 5.
     processor->setImageByte(0, 0x96);    // music band 1: 3.0 dB
     processor->setImageByte(54, 0x20);   // centre music level 32
@@ -229,9 +276,14 @@ void TestSlowProcessor::connectCompletes()
     processor->setSystemBlock(system);
     processor->setSerialPace(paceMs);
 
-    const bool completed = connectPanel();
+    qint64 tookMs = 0;
+    const bool completed = connectPanel(&tookMs);
+    qInfo("serial pace %d ms: the connect %s after %lld ms, %d frames, the online command %d times; %d give-ups",
+          paceMs, completed ? "completed" : "ended", tookMs, processor->frameCount(),
+          processor->receivedFrames().isEmpty() ? 0 : processor->countOf(processor->receivedFrames().first()), giveUps);
     QCOMPARE(giveUps, 0);
     QVERIFY(completed);
+    QVERIFY2(tookMs <= mostMs, qPrintable(QStringLiteral("the connect took %1 ms; at most %2").arg(tookMs).arg(mostMs)));
     QCOMPARE(find<QLabel>("label_conn")->text(), QStringLiteral("已连接"));
     QVERIFY(waitIdle());
     QCOMPARE(centreMusicVolume, 0x20);
@@ -253,17 +305,25 @@ void TestSlowProcessor::connectReadsEachBlockAtMostTwice()
 
 void TestSlowProcessor::settingsEditedTogetherArrive_data()
 {
-    addPaceRows();
+    // The most times one setting may reach the processor.
+    addPaceColumns();
+    QTest::addColumn<int>("mostSends");
+    // The link has seen how long it takes.
+    QTest::newRow("300 ms a frame") << Paces{300} << Paces{300} << 2;
+    QTest::newRow("600 ms a frame") << Paces{600} << Paces{600} << 2;
+    // The link has seen it quick and must learn that it is slow now.
+    QTest::newRow("quick for the connect, then 300 ms a frame") << quick << Paces{300} << 3;
+    QTest::newRow("quick for the connect, then 400 ms a frame") << quick << Paces{400} << 3;
+    QTest::newRow("50 and 400 ms by turns") << Paces{50, 400} << Paces{50, 400} << anyNumber;
+    QTest::newRow("quick for the connect, then 50 and 400 ms by turns") << quick << Paces{50, 400} << anyNumber;
 }
 
 void TestSlowProcessor::settingsEditedTogetherArrive()
 {
-    QFETCH(int, paceMs);
-    // As slow from the connect on: the link has seen how long it takes.
-    processor->setSerialPace(paceMs);
-    QVERIFY(connectPanel());
-    QVERIFY(waitIdle());
-    processor->clearReceived();
+    QFETCH(Paces, connectPaces);
+    QFETCH(Paces, editPaces);
+    QFETCH(int, mostSends);
+    QVERIFY(connectThenPace(connectPaces, editPaces));
 
     // Six settings on three pages, each to a value the processor does not hold.
     struct Edit {
@@ -295,6 +355,11 @@ void TestSlowProcessor::settingsEditedTogetherArrive()
     };
     // The checks below say what is missing.
     static_cast<void>(QTest::qWaitFor([&] { return allHeld() || giveUps > 0; }, roadWaitMs));
+    QStringList sends;
+    for (const Edit &edit : edits)
+        sends << QString::number(framesOf(edit.setting));
+    qInfo("%d frames, each setting %s times; %d give-ups", processor->frameCount(),
+          qPrintable(sends.join(QLatin1Char('/'))), giveUps);
     QCOMPARE(giveUps, 0);
     for (const Edit &edit : edits)
         QVERIFY2(held(edit) == edit.value, qPrintable(QStringLiteral("%1 holds %2, not %3")
@@ -305,36 +370,54 @@ void TestSlowProcessor::settingsEditedTogetherArrive()
     // copy sent before then only delays the settings behind it.
     QStringList copied;
     for (const Edit &edit : edits)
-        if (framesOf(edit.setting) > 2)
+        if (framesOf(edit.setting) > mostSends)
             copied << QStringLiteral("%1 %2 times").arg(QLatin1String(edit.name)).arg(framesOf(edit.setting));
-    QVERIFY2(copied.isEmpty(), qPrintable(QStringLiteral("more than twice: ") + copied.join(QStringLiteral(", "))));
+    QVERIFY2(copied.isEmpty(),
+             qPrintable(QStringLiteral("more than %1 times: %2").arg(mostSends).arg(copied.join(QStringLiteral(", ")))));
     QVERIFY(waitIdle());
+    QCOMPARE(giveUps, 0);
     QVERIFY2(differences().isEmpty(), qPrintable(differences().join(QLatin1Char('\n'))));
+    QVERIFY2(shownDifferences().isEmpty(), qPrintable(shownDifferences().join(QLatin1Char('\n'))));
 }
 
 void TestSlowProcessor::movingSliderEndsWhereLeft_data()
 {
-    addPaceRows();
+    // When the last value must be held after the last step, the most frames
+    // of the level, and the most times one level may go out in a row.
+    addPaceColumns();
+    QTest::addColumn<int>("heldWithinMs");
+    QTest::addColumn<int>("mostFrames");
+    QTest::addColumn<int>("mostInARow");
+    // The link has seen how long it takes.
+    QTest::newRow("300 ms a frame") << Paces{300} << Paces{300} << 3000 << sliderSteps / 2 << 2;
+    QTest::newRow("600 ms a frame") << Paces{600} << Paces{600} << 3000 << sliderSteps / 2 << 2;
+    // The link has seen it quick and must learn that it is slow now.
+    QTest::newRow("quick for the connect, then 300 ms a frame")
+        << quick << Paces{300} << 3000 << sliderSteps / 2 << anyNumber;
+    QTest::newRow("quick for the connect, then 600 ms a frame")
+        << quick << Paces{600} << 3000 << sliderSteps / 2 << anyNumber;
+    QTest::newRow("50 and 400 ms by turns") << Paces{50, 400} << Paces{50, 400} << anyNumber << anyNumber << anyNumber;
+    QTest::newRow("quick for the connect, then 50 and 400 ms by turns")
+        << quick << Paces{50, 400} << anyNumber << anyNumber << anyNumber;
 }
 
 void TestSlowProcessor::movingSliderEndsWhereLeft()
 {
     // The centre music level held moving for 8 s, back and forth over even
     // values, and left at an odd one that no earlier step took.
-    QFETCH(int, paceMs);
-    // As slow from the connect on: the link has seen how long it takes.
-    processor->setSerialPace(paceMs);
-    QVERIFY(connectPanel());
-    QVERIFY(waitIdle());
-    processor->clearReceived();
-    constexpr int steps = 133;
-    constexpr int stepMs = 60;
+    QFETCH(Paces, connectPaces);
+    QFETCH(Paces, editPaces);
+    QFETCH(int, heldWithinMs);
+    QFETCH(int, mostFrames);
+    QFETCH(int, mostInARow);
+    QVERIFY(connectThenPace(connectPaces, editPaces));
+    constexpr int steps = sliderSteps;
     int value = 0;
     for (int step = 0; step < steps - 1; ++step) {
         const int position = (40 + 2 * step) % 160;
         value = position <= 80 ? position : 160 - position;
         centreLevel(1)->setValue(value);
-        QTest::qWait(stepMs);
+        QTest::qWait(sliderStepMs);
     }
     value -= 1;
     QCOMPARE(value, 17);
@@ -347,16 +430,20 @@ void TestSlowProcessor::movingSliderEndsWhereLeft()
     const qint64 heldAfterMs = heldValue() == value ? sinceLastStep.elapsed() : -1;
     QVERIFY(waitIdle());
     const int frames = framesOf(centreMusicLevel);
-    qInfo("serial pace %d ms: the last value held %lld ms after the last step; %d frames for %d steps", paceMs,
-          heldAfterMs, frames, steps);
+    qInfo("the last value held %lld ms after the last step; %d frames for %d steps, at most %d in a row; %d give-ups",
+          heldAfterMs, frames, steps, longestRun(), giveUps);
     QCOMPARE(giveUps, 0);
     QCOMPARE(heldValue(), value);
+    QVERIFY2(heldAfterMs >= 0 && heldAfterMs <= heldWithinMs,
+             qPrintable(QStringLiteral("held %1 ms after the last step; at most %2").arg(heldAfterMs).arg(heldWithinMs)));
     QCOMPARE(centreMusicVolume, value);
     QCOMPARE(centreLevel(1)->value(), value);
     QCOMPARE(find<QLineEdit>("lineEdit_1", strip(3))->text(), QString::number(value));
-    QVERIFY2(frames <= steps / 2, qPrintable(QStringLiteral("%1 frames for %2 steps").arg(frames).arg(steps)));
-    QVERIFY2(mostInARow() <= 2, qPrintable(QStringLiteral("one level went out %1 times in a row").arg(mostInARow())));
+    QVERIFY2(frames <= mostFrames, qPrintable(QStringLiteral("%1 frames for %2 steps").arg(frames).arg(steps)));
+    QVERIFY2(longestRun() <= mostInARow,
+             qPrintable(QStringLiteral("one level went out %1 times in a row").arg(longestRun())));
     QVERIFY2(differences().isEmpty(), qPrintable(differences().join(QLatin1Char('\n'))));
+    QVERIFY2(shownDifferences().isEmpty(), qPrintable(shownDifferences().join(QLatin1Char('\n'))));
 }
 
 QTEST_MAIN(TestSlowProcessor)

@@ -120,7 +120,7 @@ void ProcessorWire::take(FrameStream *stream, const QByteArray &bytes, QTcpSocke
     FrameStream::Item item;
     while (stream->next(&item)) {
         const auto transport = socket ? SimulatedProcessor::Tcp : SimulatedProcessor::PseudoTerminal;
-        if (!item.probe && (!line.isEmpty() || owner->serialPace() > 0)) {
+        if (!item.probe && (!line.isEmpty() || owner->isPaced())) {
             owner->queueFrame(item.frame, transport);
             emit frameArrived(item.frame);
             line.append({item.frame, QPointer<QTcpSocket>(socket), socket == nullptr});
@@ -138,7 +138,7 @@ void ProcessorWire::take(FrameStream *stream, const QByteArray &bytes, QTcpSocke
 void ProcessorWire::startHeadFrame()
 {
     if (!line.isEmpty())
-        paceTimer->start(owner->serialPace());
+        paceTimer->start(owner->startFrame());
 }
 
 void ProcessorWire::answerHeadFrame()

@@ -49,7 +49,8 @@ private:
     // A null socket stands for the pseudo-terminal.
     void take(FrameStream *stream, const QByteArray &bytes, QTcpSocket *socket);
     void answer(const SimulatedProcessor::ReplyPlan &plan, const QPointer<QTcpSocket> &target, bool toPty);
-    // Starts on the frame at the head of the line, taking the pace it has now.
+    // Starts on the frame at the head of the line, for the next time the
+    // owner gives: a change of pace holds from the next frame on.
     void startHeadFrame();
     void send(const QByteArray &bytes, const QPointer<QTcpSocket> &socket, bool toPty);
     void writePty(const QByteArray &bytes);

@@ -6,6 +6,7 @@
 #include <QTest>
 #include <QThread>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 
@@ -141,14 +142,40 @@ void SimulatedProcessor::setSplitReplies(bool on, int pauseMs)
 
 void SimulatedProcessor::setSerialPace(int ms)
 {
-    QMutexLocker lock(&mutex);
-    paceMs = qMax(0, ms);
+    setSerialPaces(ms > 0 ? QList<int>{ms} : QList<int>());
 }
 
-int SimulatedProcessor::serialPace() const
+void SimulatedProcessor::setSerialPaces(const QList<int> &ms)
 {
     QMutexLocker lock(&mutex);
-    return paceMs;
+    paces.clear();
+    for (int each : ms)
+        paces.append(qMax(0, each));
+    if (std::all_of(paces.cbegin(), paces.cend(), [](int each) { return each == 0; }))
+        paces.clear();
+    nextPace = 0;
+}
+
+QList<int> SimulatedProcessor::serialPaces() const
+{
+    QMutexLocker lock(&mutex);
+    return paces;
+}
+
+bool SimulatedProcessor::isPaced() const
+{
+    QMutexLocker lock(&mutex);
+    return !paces.isEmpty();
+}
+
+int SimulatedProcessor::startFrame()
+{
+    QMutexLocker lock(&mutex);
+    if (paces.isEmpty())
+        return 0;
+    const int ms = paces.at(nextPace % paces.size());
+    nextPace = (nextPace + 1) % paces.size();
+    return ms;
 }
 
 int SimulatedProcessor::framesInLine() const

@@ -77,8 +77,14 @@ public:
     // starts on a frame once it has answered the one before, so frames that
     // come meanwhile wait in line, in order. A frame is carried out when it is
     // answered. Probes are answered at once. 0: every frame at once again.
+    // Set while frames wait, the new pace holds from the next frame it starts
+    // on; the frame it is working on keeps its time.
     void setSerialPace(int ms);
-    int serialPace() const;
+    // As setSerialPace, with a time per frame that varies: the frames it
+    // starts on take these times in turn, round and round, beginning with
+    // the first ({50, 400}: quick and slow by turns). Empty: at once again.
+    void setSerialPaces(const QList<int> &ms);
+    QList<int> serialPaces() const;
     // Frames received and not yet worked through (only under a serial pace).
     int framesInLine() const;
     // The next count frames that would be answered are carried out, but their
@@ -129,7 +135,10 @@ public:
     // it out at once; under a serial pace a frame is recorded as it arrives
     // (queueFrame) and carried out when its turn has taken its time (workThrough).
     ReplyPlan takeItem(const QByteArray &item, bool probe, Transport transport);
+    bool isPaced() const;
     void queueFrame(const QByteArray &frame, Transport transport);
+    // The time the frame it starts on now takes (0 when not paced).
+    int startFrame();
     ReplyPlan workThrough(const QByteArray &frame);
 
 signals:
@@ -154,7 +163,8 @@ private:
     bool split = false;
     int splitPauseMs = 120;
     bool vanished = false;
-    int paceMs = 0;
+    QList<int> paces;       // empty: not paced
+    int nextPace = 0;       // index into paces of the next frame's time
     int inLine = 0;
     int answersToLose = 0;
     QRandomGenerator lossRandom;
