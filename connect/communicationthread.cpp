@@ -347,6 +347,7 @@ void CommunicationThread::sendNext()
         sendQueue.clear();
         queueIds.clear();
         restartReply();
+        owed.giveUp();
         heardSinceGiveUp = false;
         emit QueueDropped(true);
         if (linkType == SerialLink)

@@ -15,7 +15,7 @@ constexpr double variationFactor = 4;
 
 void OwedAnswers::sent(const QByteArray &reply, quint64 command, qint64 at, bool copy)
 {
-    transmissions.append(Transmission{reply, command, at, copy});
+    transmissions.append(Transmission{reply, command, at, copy, false});
     if (copy && waitMs() < longestWaitMs)
         ++doublings;
 }
@@ -51,6 +51,7 @@ int OwedAnswers::creditFor(const QByteArray &reply, qint64 at) const
     const qint64 base = baseWaitMs();
     const auto overdue = [&](int index) { return at > earliestStart(index) + base; };
     int oldest = -1;
+    int previous = -1;
     for (int index = 0; index < transmissions.size(); ++index) {
         const Transmission &transmission = transmissions.at(index);
         if (transmission.reply != reply)
@@ -59,15 +60,21 @@ int OwedAnswers::creditFor(const QByteArray &reply, qint64 at) const
             oldest = index;
             if (!overdue(index))
                 return index;
+            previous = index;
             continue;
         }
         // Nothing answers before it has left.
         if (transmission.wireAt > at)
             break;
-        // The oldest is overdue: a later one that the answer came in time for
-        // gave it, and the oldest's answer was lost.
+        // The one before is overdue: this one gave the answer if it came in
+        // time for it, and the answer before was lost. Two answers lost in a
+        // row are less likely than a processor slower than it was, unless
+        // those before were given up on.
         if (!overdue(index))
             return index;
+        if (!transmissions.at(previous).givenUp)
+            break;
+        previous = index;
     }
     return oldest;
 }
@@ -76,17 +83,26 @@ bool OwedAnswers::copyMayGo(qint64 now) const
 {
     if (transmissions.isEmpty())
         return true;
-    return now >= expectedStart(transmissions.size() - 1) + waitMs();
+    return now >= expectedStart(transmissions.size() - 1, qint64(std::ceil(smoothedTime))) + waitMs();
 }
 
 void OwedAnswers::forgetOverdue(qint64 now, quint64 current)
 {
+    if (transmissions.isEmpty())
+        return;
     const qint64 wait = waitMs();
-    int overdue = 0;
-    while (overdue < transmissions.size() && transmissions.at(overdue).command != current
-           && now >= expectedStart(overdue) + wait)
-        ++overdue;
-    takeForLost(overdue);
+    if (now < expectedStart(transmissions.size() - 1, wait) + wait)
+        return;
+    int earlier = 0;
+    while (earlier < transmissions.size() && transmissions.at(earlier).command != current)
+        ++earlier;
+    takeForLost(earlier);
+}
+
+void OwedAnswers::giveUp()
+{
+    for (Transmission &transmission : transmissions)
+        transmission.givenUp = true;
 }
 
 void OwedAnswers::reset()
@@ -135,9 +151,8 @@ qint64 OwedAnswers::earliestStart(int index) const
     return qMax(transmissions.at(index).wireAt, lastAnswerAt);
 }
 
-qint64 OwedAnswers::expectedStart(int index) const
+qint64 OwedAnswers::expectedStart(int index, qint64 perFrame) const
 {
-    const qint64 perFrame = qint64(std::ceil(smoothedTime));
     qint64 start = earliestStart(0);
     for (int next = 1; next <= index; ++next)
         start = qMax(transmissions.at(next).wireAt, start + perFrame);

@@ -24,6 +24,7 @@ public:
         quint64 command = 0;  // the queued command it carries
         qint64 wireAt = 0;    // when it left
         bool copy = false;    // the command had gone out before
+        bool givenUp = false; // the link gave up on it
     };
 
     // A processor not yet timed is given this long, as RFC 6298 gives a path.
@@ -39,9 +40,10 @@ public:
 
     // An answer of this kind arrived. It goes to the transmission that most
     // likely gave it: the oldest that waits for an answer of its kind, unless
-    // that one is overdue and a later one, a copy, is not; the transmissions
-    // before it were lost. Returns the command it answered, 0 when no
-    // transmission waits for an answer of its kind.
+    // that one is overdue and the next alike is not (one answer lost, rather
+    // than a processor slower than it was), or was given up on; the
+    // transmissions before it were lost. Returns the command it answered, 0
+    // when no transmission waits for an answer of its kind.
     quint64 answered(const QByteArray &reply, qint64 at);
 
     // A copy may go once the processor can no longer be working through any
@@ -49,9 +51,17 @@ public:
     // taken the smoothed time over, and is overdue the wait after it started.
     bool copyMayGo(qint64 now) const;
 
-    // Overdue transmissions of commands other than `current` are not answered
-    // any more: left owed, each would hold the next copy back.
+    // Once the processor has been quiet for longer than it could take over
+    // every owed transmission, allowing each the whole wait, those of
+    // commands other than `current` are not answered any more: left owed,
+    // each would hold the next copy back. Sooner, a slower processor may
+    // still be working through them, and their answers would be taken for
+    // later commands'.
     void forgetOverdue(qint64 now, quint64 current);
+
+    // The link gave up on what is owed: answers to it may still come, but an
+    // answer alike to a later transmission is that one's.
+    void giveUp();
 
     // A new link: nothing owed, nothing known of the processor.
     void reset();
@@ -76,8 +86,8 @@ private:
     // transmission before it been lost.
     qint64 earliestStart(int index) const;
     // When it is expected to start on transmission index, working through
-    // every one before it.
-    qint64 expectedStart(int index) const;
+    // every one before it, each taking perFrame.
+    qint64 expectedStart(int index, qint64 perFrame) const;
     int creditFor(const QByteArray &reply, qint64 at) const;
     void takeForLost(int count);
 

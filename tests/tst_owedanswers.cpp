@@ -13,7 +13,7 @@ namespace {
 
 // One step of a table: a transmission leaves, or an answer arrives.
 struct Step {
-    enum Kind { Send, Copy, Answer } kind;
+    enum Kind { Send, Copy, Answer, GiveUp } kind;
     char reply;          // the kind of answer, by a letter
     quint64 command;     // Send, Copy: the command carried; Answer: the command expected answered (0: none)
     qint64 at;
@@ -72,7 +72,9 @@ private:
 void TestOwedAnswers::play(OwedAnswers &owed, const Steps &steps)
 {
     for (const Step &step : steps) {
-        if (step.kind == Step::Answer) {
+        if (step.kind == Step::GiveUp) {
+            owed.giveUp();
+        } else if (step.kind == Step::Answer) {
             const quint64 answered = owed.answered(replyOf(step.reply), step.at);
             QVERIFY2(answered == step.command, qPrintable(QStringLiteral("the answer at %1 went to command %2, not %3")
                                                               .arg(step.at)
@@ -236,6 +238,12 @@ void TestOwedAnswers::creditsTheLikelyTransmission_data()
     QTest::newRow("oldest overdue, the copy in time: the copy's")
         << (slow + Steps{send('a', 1, 700), copy('a', 1, 1500), answer('a', 1800, 1)}) << QList<qint64>()
         << QByteArray("a");
+    // A processor quick until now (waits 82 ms) sent two copies before the
+    // answer came, 40 ms after the second: the first's answer, the processor
+    // slower than it was, rather than two answers lost in a row.
+    QTest::newRow("a copy in time after two overdue: the oldest")
+        << (timedBy({2}) + Steps{send('a', 1, 100), copy('a', 1, 340), copy('a', 1, 660), answer('a', 700, 1)})
+        << QList<qint64>{340, 660} << QByteArray();
     // Both overdue: nothing tells which was lost; the oldest.
     QTest::newRow("both overdue: the oldest")
         << (slow + Steps{send('a', 1, 700), copy('a', 1, 800), answer('a', 2000, 1)}) << QList<qint64>{800}
@@ -259,6 +267,10 @@ void TestOwedAnswers::creditsTheLikelyTransmission_data()
         << (slow + Steps{send('a', 1, 700), copy('a', 1, 1500), answer('a', 1800, 1), send('b', 2, 1900),
                          answer('b', 2200, 2)})
         << QList<qint64>() << QByteArray();
+    QTest::newRow("given up on, then a later command's in time")
+        << (slow + Steps{send('a', 1, 700), copy('a', 1, 1500), Step{Step::GiveUp, 0, 0, 0}, send('a', 2, 9000),
+                         answer('a', 9300, 2)})
+        << QList<qint64>() << QByteArray("a");
     QTest::newRow("an answer nothing waits for")
         << (slow + Steps{send('a', 1, 700), answer('z', 800, 0)}) << QList<qint64>{700} << QByteArray();
 }
@@ -284,12 +296,13 @@ void TestOwedAnswers::forgetsOverdueAnswersOfEarlierCommands()
 {
     OwedAnswers owed;
     play(owed, timedBy({300, 300}));   // wait 750 ms, last answer at 610
-    // a (command 1) starts at 700, b (command 2) at 1000.
+    // Allowing each the whole wait: a (command 1) starts at 700, b (command
+    // 2) at 1450, and is done by 2200.
     owed.sent(replyOf('a'), 1, 700, false);
     owed.sent(replyOf('b'), 2, 710, false);
-    owed.forgetOverdue(1449, 2);
+    owed.forgetOverdue(2199, 2);
     QCOMPARE(owed.owed().size(), 2);
-    owed.forgetOverdue(1450, 2);
+    owed.forgetOverdue(2200, 2);
     QCOMPARE(owed.owed().size(), 1);
     QCOMPARE(owed.owed().first().command, quint64(2));
     QVERIFY(owed.isDoubtful(replyOf('a')));
