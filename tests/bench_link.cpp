@@ -1,11 +1,13 @@
 // Measures the device link against the simulated processor: how long a command
 // takes from Write to the wire and to ReadyRead, how long a whole connect
-// (probe, online command, five block reads) takes, and, against a processor
-// answering every copy 300 ms late, how many frames a setting moved 128 times
-// in 8 s costs and how soon after the last move the processor holds it. Prints medians, each beside
+// (probe, online command, five block reads) takes, and, against slow
+// processors (slow from the start, or quick for the connect and slow after
+// it), how many frames a setting moved 128 times in 8 s costs and how soon
+// after the last move the processor holds it. Prints medians, each beside
 // the floor that the link's own timers set. The waits run a real event loop
 // that ends on the signal, so that the benchmark adds no polling delay of its
-// own to the link's next request.
+// own to the link's next request; only the processor's memory is looked at
+// every 5 ms.
 
 #include "connect/communicationthread.h"
 #include "data/alldata.h"
@@ -16,6 +18,7 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QSignalSpy>
 #include <QThread>
@@ -36,6 +39,9 @@ namespace {
 constexpr int commandRuns = 40;
 constexpr int connectRuns = 10;
 constexpr int waitMs = 20000;
+// A link that floods a slow processor leaves it a long line of copies to work
+// through before the last move; the slider rows wait that long for it.
+constexpr int holdWaitMs = 90000;
 // The link's timers: a serial write waits 50 ms, and each reply is read at the
 // first 80 ms poll after its command went out.
 constexpr double serialSendFloorMs = 50;
@@ -76,6 +82,22 @@ bool waitForSignal(const typename QtPrivate::FunctionPointer<Signal>::Object *se
     });
     timeout.start(waitMs);
     loop.exec();
+    return done();
+}
+
+// Runs an event loop until done() holds, looking every few milliseconds, or
+// until the time is up; returns done(). For what no signal here tells, such as
+// the processor's memory: the link may not pass on the answer that shows it.
+bool waitUntil(const std::function<bool()> &done, int timeoutMs)
+{
+    constexpr int lookMs = 5;
+    QElapsedTimer clock;
+    clock.start();
+    while (!done() && clock.elapsed() < timeoutMs) {
+        QEventLoop pause;
+        QTimer::singleShot(lookMs, Qt::PreciseTimer, &pause, &QEventLoop::quit);
+        pause.exec();
+    }
     return done();
 }
 
@@ -197,12 +219,34 @@ bool measureConnects()
     return true;
 }
 
-// (c) A slider held moving against a slow processor: one that answers every
-// copy late but works on several at once, and one that works through its
-// frames one at a time, each costing it the whole time. The slider crosses
-// even values and stops on an odd one, so the processor's memory holds the
-// last value only once the last move was carried out.
-bool measureSlowProcessor(const char *kind, int delayMs, bool oneAtATime)
+// The reads the panel makes once the probe is answered: the online command,
+// then blocks 1 to 5, each sent once the one before is answered.
+bool readAsTheConnect(LinkClient &client)
+{
+    QSignalSpy replies(&client, SIGNAL(replied(QByteArray)));
+    for (int command = 0; command < commandsPerConnect; ++command) {
+        if (command == 0)
+            client.write(makeFlag(CmdLinkOnline.group, FlagLink, CmdLinkOnline.param, -1),
+                         makeFrame(FramePair, CmdLinkOnline.group, CmdLinkOnline.param, -1, -1, -1, -1, -1, -1));
+        else
+            client.write(makeFlag(command, FlagBlock, -1, -1), makeBlockReadFrame(command));
+        if (!waitForSignal(&client, &LinkClient::replied, [&] { return replies.count() > command; }))
+            return false;
+    }
+    return true;
+}
+
+// How a slow processor takes its frames.
+enum class Slowness {
+    EveryCopyLate,          // answers every copy late, working on several at once
+    OneAtATime,             // one frame at a time from the start, each costing it the whole time
+    OneAtATimeAfterConnect, // quick for the connect's reads, then one frame at a time
+};
+
+// (c) A slider held moving against a slow processor. The slider crosses even
+// values and stops on an odd one, so the processor's memory holds the last
+// value only once the last move was carried out.
+bool measureSlowProcessor(Slowness slowness, int delayMs)
 {
     constexpr int steps = 128;
     constexpr int stepMs = 62;
@@ -210,13 +254,18 @@ bool measureSlowProcessor(const char *kind, int delayMs, bool oneAtATime)
     constexpr int centreMusicOffset = 54;
     SimulatedProcessor processor;
     LinkClient client;
-    // Slow from the start: the link has seen how slow by the time the slider moves.
-    if (oneAtATime)
+    if (slowness == Slowness::OneAtATime)
         processor.setSerialPace(delayMs);
-    else
+    else if (slowness == Slowness::EveryCopyLate)
         processor.setReplyDelay(delayMs);
     if (!connectLink(client, processor, SimulatedProcessor::PseudoTerminal))
         return false;
+    if (slowness == Slowness::OneAtATimeAfterConnect) {
+        // The link has seen quick answers when the processor turns slow.
+        if (!readAsTheConnect(client))
+            return false;
+        processor.setSerialPace(delayMs);
+    }
     processor.clearReceived();
     const QByteArray flag = makeFlag(-1, FlagParam, CmdCentreMusicVolume.group, CmdCentreMusicVolume.param);
     qint64 lastWriteNs = 0;
@@ -229,14 +278,16 @@ bool measureSlowProcessor(const char *kind, int delayMs, bool oneAtATime)
         QTimer::singleShot(stepMs, &pause, &QEventLoop::quit);
         pause.exec();
     }
-    const bool held = waitForSignal(&client, &LinkClient::replied, [&] {
-        return uchar(processor.image().at(centreMusicOffset)) == lastValue;
-    });
+    const bool held = waitUntil([&] { return uchar(processor.image().at(centreMusicOffset)) == lastValue; },
+                                holdWaitMs);
     const qint64 heldNs = nowNs();
     client.close();
     client.sync();
     if (!held)
         return false;
+    const char *kind = slowness == Slowness::EveryCopyLate ? "every copy at once"
+        : slowness == Slowness::OneAtATime                 ? "one frame at a time"
+                                                           : "quick for the connect, then one frame at a time";
     std::printf("serial   %d ms processor, %s: %d moves in %d ms -> %d frames; last move held %.1f ms after it\n",
                 delayMs, kind, steps, steps * stepMs, processor.frameCount(), (heldNs - lastWriteNs) / 1e6);
     return true;
@@ -254,9 +305,10 @@ int main(int argc, char *argv[])
                 serialSendFloorMs, pollFloorMs);
     const bool ok = measureCommands(SimulatedProcessor::PseudoTerminal, "serial")
         && measureCommands(SimulatedProcessor::Tcp, "network") && measureConnects()
-        && measureSlowProcessor("every copy at once", 300, false)
-        && measureSlowProcessor("one frame at a time", 300, true)
-        && measureSlowProcessor("one frame at a time", 600, true);
+        && measureSlowProcessor(Slowness::EveryCopyLate, 300) && measureSlowProcessor(Slowness::OneAtATime, 300)
+        && measureSlowProcessor(Slowness::OneAtATime, 600)
+        && measureSlowProcessor(Slowness::OneAtATimeAfterConnect, 300)
+        && measureSlowProcessor(Slowness::OneAtATimeAfterConnect, 600);
     if (!ok) {
         std::fprintf(stderr, "benchmark failed: the link did not answer\n");
         return 1;

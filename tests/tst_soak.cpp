@@ -7,7 +7,11 @@
 // longer than the link waits, while edits and a parameter file load are made:
 // once it answers again the panel shows what it holds, and after more editing
 // the two agree again. Then the port is pulled in the middle of a burst: the
-// panel reports it, connects again and shows what the processor holds.
+// panel reports it, connects again and shows what the processor holds. Last,
+// a processor quick for the connect turns slow: three minutes of edits while
+// it works through its frames one at a time, 300 ms each, losing some answers
+// and splitting others; no give-up, and once idle the panel stores and shows
+// what it holds.
 //
 // The line is random from a seed, printed at the start; WRENFIELD_SOAK_SEED
 // repeats a run.
@@ -50,6 +54,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <chrono>
 #include <cstdio>
 #include <iterator>
 #include <memory>
@@ -74,6 +79,16 @@ constexpr int silentEdits = 24;
 constexpr int silenceMs = 9500;
 constexpr int plainEditsAfterSilence = 30;
 constexpr int editsAfterSilence = 120;
+// The processor that turns slow after the connect, and its line.
+constexpr int slowPaceMs = 300;
+constexpr double slowLostShare = 0.05;
+constexpr double slowSplitShare = 0.2;
+constexpr int slowEditingMs = 180000;
+// Longer than the link waits for an answer before it gives up: while an
+// answer is owed, a copy or a give-up comes before the line is this quiet.
+constexpr int slowIdleQuietMs = 9000;
+// At 300 ms a frame the processor has a line of edits to work off after the last one.
+constexpr int slowDrainWaitMs = 150000;
 
 const QString connectedTitle = QStringLiteral("连接完成！");
 const QString noResponseTitle = QStringLiteral("设备没反应了！");
@@ -143,11 +158,12 @@ private slots:
     void lossyEditsAllArrive();
     void silenceLongerThanTheLinkWaits();
     void portPulledMidBurst();
+    void slowAfterConnectEditsAllArrive();
     void cleanupTestCase();
 
 private:
     bool connectPanel();
-    bool waitIdle(SimulatedProcessor &on, int quietMs = idleQuietMs);
+    bool waitIdle(SimulatedProcessor &on, int quietMs = idleQuietMs, int timeoutMs = roadWaitMs);
     int promptsTitled(const QString &title) const;
     int promptsSaying(const QString &text) const;
     void makeActive();
@@ -269,7 +285,7 @@ void SoakTest::makeActive()
     }
 }
 
-bool SoakTest::waitIdle(SimulatedProcessor &on, int quietMs)
+bool SoakTest::waitIdle(SimulatedProcessor &on, int quietMs, int timeoutMs)
 {
     QElapsedTimer quiet;
     quiet.start();
@@ -277,15 +293,16 @@ bool SoakTest::waitIdle(SimulatedProcessor &on, int quietMs)
     return QTest::qWaitFor(
         [&] {
             const int now = on.frameCount();
-            // A prompt still open may be about to send (the factory reset's).
+            // A prompt still open may be about to send (the factory reset's);
+            // a slow processor may still be working through frames.
             QWidget *modal = QApplication::activeModalWidget();
-            if (now != frames || (modal && !qobject_cast<SystemControl *>(modal))) {
+            if (now != frames || on.framesInLine() > 0 || (modal && !qobject_cast<SystemControl *>(modal))) {
                 frames = now;
                 quiet.restart();
             }
             return quiet.elapsed() >= quietMs;
         },
-        roadWaitMs);
+        timeoutMs);
 }
 
 bool SoakTest::connectPanel()
@@ -641,6 +658,71 @@ void SoakTest::portPulledMidBurst()
     QCOMPARE(control->findChild<QLabel *>(QStringLiteral("label_conn"))->text(), QStringLiteral("已连接"));
     QCOMPARE(giveUps, giveUpsBefore);
     processor.reset();
+}
+
+void SoakTest::slowAfterConnectEditsAllArrive()
+{
+    // After the port pull the unit the panel was connected to is gone.
+    QVERIFY(QTest::qWaitFor([] { return !CommunicationThread::getInstance()->connected; }, roadWaitMs));
+    processor = std::make_unique<SimulatedProcessor>();
+    QVERIFY(processor->isValid());
+    // The connect does not read the bypasses back: this unit holds what the
+    // panel last set, so that they can be compared after the edits.
+    QByteArray bypass;
+    for (int channel = 0; channel < 5; ++channel)
+        bypass.append(char(channelRecords[channel].bypass));
+    processor->setBypass(bypass);
+    LinkClient::setSerialPorts(processor->portPath());
+    QVERIFY(connectPanel());
+    QVERIFY(waitIdle(*processor));
+
+    // Quick for the connect, slow for everything after it.
+    processor->setSerialPace(slowPaceMs);
+    processor->setLossy(seed + 2, slowLostShare, slowSplitShare, 0.0);
+    processor->clearReceived();
+    const int giveUpsBefore = giveUps;
+    const int queuedBefore = queuedCommands;
+    const int warned = promptsTitled(noResponseTitle);
+    const auto noResponses = statuses.count(CommunicationThread::SerialNoResponse);
+
+    QElapsedTimer clock;
+    clock.start();
+    edits = 0;
+    int missed = 0;
+    while (clock.elapsed() < slowEditingMs) {
+        const int made = edit();
+        edits += made;
+        missed += made == 0 ? 1 : 0;
+        QVERIFY2(missed < 50, "controls could not be reached");
+        QTest::qWait(random.bounded(10) == 0 ? random.bounded(200, 600) : random.bounded(10, 120));
+    }
+    const qint64 editingEndedNs = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                                      std::chrono::steady_clock::now().time_since_epoch())
+                                      .count();
+    const bool idle = waitIdle(*processor, slowIdleQuietMs, slowDrainWaitMs);
+
+    const SimulatedProcessor::Losses losses = processor->losses();
+    const QList<SimulatedProcessor::ReceivedFrame> log = processor->receivedLog();
+    QList<QByteArray> frames;
+    for (const SimulatedProcessor::ReceivedFrame &frame : log)
+        frames.append(frame.bytes);
+    const double quietAfterS = log.isEmpty() ? 0.0 : qMax<qint64>(0, log.last().arrivalNs - editingEndedNs) / 1e9;
+    qInfo("soak: %d ms a frame after the connect: %d edits, %d commands queued, %d frames received, %d re-sends; "
+          "replies %d lost, %d split of %d; %d give-ups; last frame %.1f s after the last edit%s; %.1f s",
+          slowPaceMs, edits, queuedCommands - queuedBefore, frames.size(), resendsIn(frames), losses.dropped,
+          losses.split, losses.replies, giveUps - giveUpsBefore, quietAfterS, idle ? "" : " (still sending)",
+          clock.elapsed() / 1000.0);
+
+    QVERIFY(losses.dropped > 0 && losses.split > 0);
+    QCOMPARE(giveUps - giveUpsBefore, 0);
+    QCOMPARE(statuses.count(CommunicationThread::SerialNoResponse), noResponses);
+    QCOMPARE(promptsTitled(noResponseTitle), warned);
+    QVERIFY2(idle, "the line did not fall quiet");
+    const QStringList differences =
+        StoreMatch::differences(processor->image(), processor->systemBlock(), processor->bypass());
+    QVERIFY2(differences.isEmpty(), qPrintable(differences.join(QLatin1Char('\n'))));
+    const QStringList shown = ShownMatch::differences(window.get(), processor->image(), processor->systemBlock());
+    QVERIFY2(shown.isEmpty(), qPrintable(shown.join(QLatin1Char('\n'))));
 }
 
 QTEST_MAIN(SoakTest)

@@ -299,6 +299,12 @@ QByteArray SimulatedProcessor::bypass() const
     return memory.bypass;
 }
 
+void SimulatedProcessor::setBypass(const QByteArray &bypass)
+{
+    QMutexLocker lock(&mutex);
+    memory.bypass = bypass;
+}
+
 QByteArray SimulatedProcessor::replyTo(const QByteArray &frame) const
 {
     QMutexLocker lock(&mutex);

@@ -128,6 +128,7 @@ public:
     QByteArray blockReply(int block) const;
     // Each channel's equaliser bypass as last set (FF on, 00 off), by channel.
     QByteArray bypass() const;
+    void setBypass(const QByteArray &bypass);
     // What it would answer to this frame now, without carrying the frame out.
     QByteArray replyTo(const QByteArray &frame) const;
 
