@@ -48,35 +48,52 @@ quint64 OwedAnswers::answered(const QByteArray &reply, qint64 at)
 
 int OwedAnswers::creditFor(const QByteArray &reply, qint64 at) const
 {
+    QList<int> alike;
+    for (int index = 0; index < transmissions.size(); ++index)
+        if (transmissions.at(index).reply == reply)
+            alike.append(index);
+    if (alike.isEmpty())
+        return -1;
+    // Of the transmissions the answer came in time for, the one whose time
+    // it tells is nearest the processor's usual time gave it; the answers
+    // before it were lost.
     const qint64 base = baseWaitMs();
-    const auto overdue = [&](int index) { return at > earliestStart(index) + base; };
-    int oldest = -1;
-    int previous = -1;
-    for (int index = 0; index < transmissions.size(); ++index) {
-        const Transmission &transmission = transmissions.at(index);
-        if (transmission.reply != reply)
-            continue;
-        if (oldest < 0) {
-            oldest = index;
-            if (!overdue(index))
-                return index;
-            previous = index;
-            continue;
-        }
+    int best = -1;
+    double bestOff = 0;
+    for (int k = 0; k < alike.size(); ++k) {
+        const int index = alike.at(k);
         // Nothing answers before it has left.
-        if (transmission.wireAt > at)
+        if (k > 0 && transmissions.at(index).wireAt > at)
             break;
-        // The one before is overdue: this one gave the answer if it came in
-        // time for it, and the answer before was lost. Two answers lost in a
-        // row are less likely than a processor slower than it was, unless
-        // those before were given up on.
-        if (!overdue(index))
-            return index;
-        if (!transmissions.at(previous).givenUp)
-            break;
-        previous = index;
+        const qint64 took = at - earliestStart(index);
+        if (took > base || (k > 0 && !mayFollowLostAnswers(alike, k)))
+            continue;
+        const double off = std::abs(double(took) - smoothedTime);
+        if (best < 0 || off < bestOff) {
+            best = index;
+            bestOff = off;
+        }
     }
-    return oldest;
+    return best >= 0 ? best : alike.first();
+}
+
+// Whether the answers to the transmissions alike before alike[k] may have
+// been lost, rather than the processor being slower than it was: one answer;
+// or, before a command's first transmission, answers to earlier commands that
+// never came; or answers to transmissions given up on.
+bool OwedAnswers::mayFollowLostAnswers(const QList<int> &alike, int k) const
+{
+    if (k == 1)
+        return true;
+    const Transmission &candidate = transmissions.at(alike.at(k));
+    bool earlier = true;
+    bool givenUp = true;
+    for (int skipped = 0; skipped < k; ++skipped) {
+        const Transmission &before = transmissions.at(alike.at(skipped));
+        earlier = earlier && (before.givenUp || before.command != candidate.command);
+        givenUp = givenUp && before.givenUp;
+    }
+    return earlier && (!candidate.copy || givenUp);
 }
 
 bool OwedAnswers::copyMayGo(qint64 now) const

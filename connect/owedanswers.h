@@ -39,11 +39,12 @@ public:
     void sent(const QByteArray &reply, quint64 command, qint64 at, bool copy);
 
     // An answer of this kind arrived. It goes to the transmission that most
-    // likely gave it: the oldest that waits for an answer of its kind, unless
-    // that one is overdue and the next alike is not (one answer lost, rather
-    // than a processor slower than it was), or was given up on; the
-    // transmissions before it were lost. Returns the command it answered, 0
-    // when no transmission waits for an answer of its kind.
+    // likely gave it: of those alike that it came in time for, the one whose
+    // time it tells is nearest the usual, where the answers before that one
+    // may have been lost rather than the processor slowed down; else the
+    // oldest alike. The transmissions before it were lost. Returns the
+    // command it answered, 0 when no transmission waits for an answer of its
+    // kind.
     quint64 answered(const QByteArray &reply, qint64 at);
 
     // A copy may go once the processor can no longer be working through any
@@ -89,6 +90,7 @@ private:
     // every one before it, each taking perFrame.
     qint64 expectedStart(int index, qint64 perFrame) const;
     int creditFor(const QByteArray &reply, qint64 at) const;
+    bool mayFollowLostAnswers(const QList<int> &alike, int k) const;
     void takeForLost(int count);
 
     QList<Transmission> transmissions;

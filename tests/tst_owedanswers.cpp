@@ -267,6 +267,28 @@ void TestOwedAnswers::creditsTheLikelyTransmission_data()
         << (slow + Steps{send('a', 1, 700), copy('a', 1, 1500), answer('a', 1800, 1), send('b', 2, 1900),
                          answer('b', 2200, 2)})
         << QList<qint64>() << QByteArray();
+    // A quick processor lost the answers to a command and its first copy;
+    // the second copy's answer went to the command, and both copies stay
+    // owed. The next command's first transmission is answered in time: the
+    // copies' answers never came.
+    QTest::newRow("leftovers of an earlier command, then a first transmission in time")
+        << (timedBy({2}) + Steps{send('a', 1, 100), copy('a', 1, 340), copy('a', 1, 660), answer('a', 662, 1),
+                                 send('a', 2, 760), answer('a', 762, 2)})
+        << QList<qint64>() << QByteArray("a");
+    // But not for a copy: the processor may be slower than it was, still
+    // working through the earlier ones.
+    QTest::newRow("leftovers of an earlier command, then a copy in time")
+        << (timedBy({2}) + Steps{send('a', 1, 100), copy('a', 1, 340), copy('a', 1, 660), answer('a', 700, 1),
+                                 send('a', 2, 820), copy('a', 2, 1220), answer('a', 1300, 1)})
+        << QList<qint64>{660, 820, 1220} << QByteArray();
+    // Both the copies of an earlier command and the next command's first
+    // transmission may have given it; it came 80 ms after the processor
+    // could start on the copies and 1 ms after the command left, the
+    // processor's time being 2 ms.
+    QTest::newRow("a leftover and a first transmission both in time: the nearer the usual time")
+        << (timedBy({2}) + Steps{send('a', 1, 100), copy('a', 1, 340), copy('a', 1, 660), answer('a', 662, 1),
+                                 send('a', 2, 741), answer('a', 742, 2)})
+        << QList<qint64>() << QByteArray("a");
     QTest::newRow("given up on, then a later command's in time")
         << (slow + Steps{send('a', 1, 700), copy('a', 1, 1500), Step{Step::GiveUp, 0, 0, 0}, send('a', 2, 9000),
                          answer('a', 9300, 2)})

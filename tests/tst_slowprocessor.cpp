@@ -284,6 +284,13 @@ void TestSlowProcessor::connectCompletes()
     QCOMPARE(giveUps, 0);
     QVERIFY(completed);
     QVERIFY2(tookMs <= mostMs, qPrintable(QStringLiteral("the connect took %1 ms; at most %2").arg(tookMs).arg(mostMs)));
+    // A copy the processor would still have to work through only delays
+    // the reads behind it.
+    QStringList copied;
+    for (const QByteArray &frame : processor->receivedCommands())
+        if (processor->countOf(frame) > 2)
+            copied << QStringLiteral("%1 %2 times").arg(QString::fromLatin1(frame.toHex())).arg(processor->countOf(frame));
+    QVERIFY2(copied.isEmpty(), qPrintable(QStringLiteral("more than twice: ") + copied.join(QStringLiteral(", "))));
     QCOMPARE(find<QLabel>("label_conn")->text(), QStringLiteral("已连接"));
     QVERIFY(waitIdle());
     QCOMPARE(centreMusicVolume, 0x20);
@@ -314,8 +321,8 @@ void TestSlowProcessor::settingsEditedTogetherArrive_data()
     // The link has seen it quick and must learn that it is slow now.
     QTest::newRow("quick for the connect, then 300 ms a frame") << quick << Paces{300} << 3;
     QTest::newRow("quick for the connect, then 400 ms a frame") << quick << Paces{400} << 3;
-    QTest::newRow("50 and 400 ms by turns") << Paces{50, 400} << Paces{50, 400} << anyNumber;
-    QTest::newRow("quick for the connect, then 50 and 400 ms by turns") << quick << Paces{50, 400} << anyNumber;
+    QTest::newRow("50 and 400 ms by turns") << Paces{50, 400} << Paces{50, 400} << 3;
+    QTest::newRow("quick for the connect, then 50 and 400 ms by turns") << quick << Paces{50, 400} << 3;
 }
 
 void TestSlowProcessor::settingsEditedTogetherArrive()
@@ -396,9 +403,9 @@ void TestSlowProcessor::movingSliderEndsWhereLeft_data()
         << quick << Paces{300} << 3000 << sliderSteps / 2 << anyNumber;
     QTest::newRow("quick for the connect, then 600 ms a frame")
         << quick << Paces{600} << 3000 << sliderSteps / 2 << anyNumber;
-    QTest::newRow("50 and 400 ms by turns") << Paces{50, 400} << Paces{50, 400} << anyNumber << anyNumber << anyNumber;
+    QTest::newRow("50 and 400 ms by turns") << Paces{50, 400} << Paces{50, 400} << 3000 << sliderSteps / 2 << anyNumber;
     QTest::newRow("quick for the connect, then 50 and 400 ms by turns")
-        << quick << Paces{50, 400} << anyNumber << anyNumber << anyNumber;
+        << quick << Paces{50, 400} << 3000 << sliderSteps / 2 << anyNumber;
 }
 
 void TestSlowProcessor::movingSliderEndsWhereLeft()
