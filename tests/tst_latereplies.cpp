@@ -40,8 +40,9 @@ constexpr int slowReplyDelayMs = 300;
 constexpr int copyDrawingDelayMs = 700;
 constexpr int editAfterMs = 20;
 // The link sends a copy of an unanswered command once the processor has had
-// twice its usual answer time (here at most copyDrawingDelayMs); this long
-// without a frame means it has nothing left to send.
+// its usual answer time and four times its variation (here well under
+// copyDrawingDelayMs); this long without a frame means it has nothing left
+// to send.
 constexpr int idleQuietMs = 1600;
 constexpr int roadWaitMs = 20000;
 

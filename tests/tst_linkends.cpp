@@ -31,9 +31,10 @@
 namespace {
 
 // The link sends a copy of an unanswered command once the processor has had
-// twice the time it took over its last frame; on these lines that is well
-// under a second (a reply 300 ms late or split over a pause, then a poll), so
-// this long without a frame means it has nothing left to send.
+// its usual time over a frame and four times its variation; on these lines
+// that is well under a second (a reply 300 ms late or split over a pause,
+// then a poll), so this long without a frame means it has nothing left to
+// send.
 constexpr int idleQuietMs = 2500;
 constexpr int roadWaitMs = 20000;
 // The link gives up after about 8 s; a checked build is several times slower.

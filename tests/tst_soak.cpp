@@ -68,9 +68,10 @@ constexpr double lateShare = 0.1;
 constexpr int lateMinMs = 40;
 constexpr int lateMaxMs = 300;
 // The link sends a copy of an unanswered command once the processor has had
-// twice the time it took over its last frame; on these lines that is well
-// under a second (a reply 300 ms late or split over a pause, then a poll), so
-// this long without a frame means it has nothing left to send.
+// its usual time over a frame and four times its variation; on these lines
+// that is well under a second (a reply 300 ms late or split over a pause,
+// then a poll), so this long without a frame means it has nothing left to
+// send.
 constexpr int idleQuietMs = 3000;
 constexpr int roadWaitMs = 60000;
 // The silent spell: edits made in it, then the processor stays silent until
