@@ -97,9 +97,12 @@ void LinkDownTest::givesUpOnSilentProcessor()
         if (received.bytes == head.frame)
             sentMs.append((received.arrivalNs - writtenNs) / 1000000);
     QVERIFY2(!serial || sentMs.first() >= firstSendDelayMs, qPrintable(QString::number(sentMs.first())));
+    // The link's clock counts whole milliseconds: a wait may end up to one
+    // early, and each time here is cut to the millisecond.
     const qint64 waitsMs[] = {1000, 2000, 4000};
+    constexpr qint64 clockGrainMs = 2;
     for (int k = 1; k < sentMs.size(); ++k)
-        QVERIFY2(sentMs.at(k) - sentMs.at(k - 1) >= waitsMs[k - 1],
+        QVERIFY2(sentMs.at(k) - sentMs.at(k - 1) >= waitsMs[k - 1] - clockGrainMs,
                  qPrintable(QStringLiteral("copy %1 after %2 ms, not before %3 ms")
                                 .arg(k)
                                 .arg(sentMs.at(k) - sentMs.at(k - 1))
