@@ -66,7 +66,13 @@ int OwedAnswers::creditFor(const QByteArray &reply, qint64 at) const
         if (k > 0 && transmissions.at(index).wireAt > at)
             break;
         const qint64 took = at - earliestStart(index);
-        if (took > base || (k > 0 && !mayFollowLostAnswers(alike, k)))
+        if (took > base)
+            continue;
+        // An answer that came just when this transmission's would, by the
+        // processor's time and variation alone, is its answer however many
+        // were lost before it.
+        const bool exact = timed && took <= std::ceil(smoothedTime + variationFactor * variation) + 1;
+        if (k > 0 && !exact && !mayFollowLostAnswers(alike, k))
             continue;
         const double off = std::abs(double(took) - smoothedTime);
         if (best < 0 || off < bestOff) {

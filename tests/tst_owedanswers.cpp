@@ -244,6 +244,12 @@ void TestOwedAnswers::creditsTheLikelyTransmission_data()
     QTest::newRow("a copy in time after two overdue: the oldest")
         << (timedBy({2}) + Steps{send('a', 1, 100), copy('a', 1, 340), copy('a', 1, 660), answer('a', 700, 1)})
         << QList<qint64>{340, 660} << QByteArray();
+    // The same, but the answer came 1 ms after the second copy left, just
+    // when a quick processor's answer to it would (time 2, variation 1): the
+    // answers before it were lost, however many.
+    QTest::newRow("a copy answered just in its time after two overdue: the copy's")
+        << (timedBy({2}) + Steps{send('a', 1, 100), copy('a', 1, 340), copy('a', 1, 660), answer('a', 661, 1)})
+        << QList<qint64>() << QByteArray("a");
     // Both overdue: nothing tells which was lost; the oldest.
     QTest::newRow("both overdue: the oldest")
         << (slow + Steps{send('a', 1, 700), copy('a', 1, 800), answer('a', 2000, 1)}) << QList<qint64>{800}
