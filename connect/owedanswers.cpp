@@ -2,6 +2,7 @@
 
 #include <QtGlobal>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -28,9 +29,9 @@ quint64 OwedAnswers::answered(const QByteArray &reply, qint64 at)
     const Transmission answer = transmissions.at(index);
     // Karn's rule: an answer that a copy, or another transmission waiting for
     // the same answer, could have given does not tell the processor's time.
-    bool alike = false;
-    for (int other = 0; other < transmissions.size(); ++other)
-        alike = alike || (other != index && transmissions.at(other).reply == reply);
+    const bool alike = std::count_if(transmissions.cbegin(), transmissions.cend(),
+                                     [&reply](const Transmission &each) { return each.reply == reply; })
+        > 1;
     const bool clean = !answer.copy && !alike;
     const qint64 started = earliestStart(index);
 

@@ -172,6 +172,17 @@ bool measureCommands(SimulatedProcessor::Transport transport, const char *name)
     return true;
 }
 
+// The connect's reads after the probe, in order: 0 is the online command,
+// 1 to 5 the block reads.
+void writeConnectRead(LinkClient &client, int read)
+{
+    if (read == 0)
+        client.write(makeFlag(CmdLinkOnline.group, FlagLink, CmdLinkOnline.param, -1),
+                     makeFrame(FramePair, CmdLinkOnline.group, CmdLinkOnline.param, -1, -1, -1, -1, -1, -1));
+    else
+        client.write(makeFlag(read, FlagBlock, -1, -1), makeBlockReadFrame(read));
+}
+
 // (b) A whole connect as the panel makes it: probe, online, blocks 1 to 5.
 bool measureConnects()
 {
@@ -188,15 +199,14 @@ bool measureConnects()
             if (code != CommunicationThread::SerialUp)
                 return;
             statusAt = nowNs();
-            client.write(makeFlag(CmdLinkOnline.group, FlagLink, CmdLinkOnline.param, -1),
-                         makeFrame(FramePair, CmdLinkOnline.group, CmdLinkOnline.param, -1, -1, -1, -1, -1, -1));
+            writeConnectRead(client, 0);
         });
         QMetaObject::Connection onReply = QObject::connect(&client, &LinkClient::replied, [&](const QByteArray &) {
             if (++nextBlock > blockCount) {
                 doneAt = nowNs();
                 return;
             }
-            client.write(makeFlag(nextBlock, FlagBlock, -1, -1), makeBlockReadFrame(nextBlock));
+            writeConnectRead(client, nextBlock);
         });
 
         LinkClient::setSerialPorts(processor.portPath());
@@ -225,11 +235,7 @@ bool readAsTheConnect(LinkClient &client)
 {
     QSignalSpy replies(&client, SIGNAL(replied(QByteArray)));
     for (int command = 0; command < commandsPerConnect; ++command) {
-        if (command == 0)
-            client.write(makeFlag(CmdLinkOnline.group, FlagLink, CmdLinkOnline.param, -1),
-                         makeFrame(FramePair, CmdLinkOnline.group, CmdLinkOnline.param, -1, -1, -1, -1, -1, -1));
-        else
-            client.write(makeFlag(command, FlagBlock, -1, -1), makeBlockReadFrame(command));
+        writeConnectRead(client, command);
         if (!waitForSignal(&client, &LinkClient::replied, [&] { return replies.count() > command; }))
             return false;
     }
