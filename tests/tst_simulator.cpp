@@ -5,6 +5,7 @@
 #include "data/codec.h"
 #include "data/protocol.h"
 #include "data/storeimage.h"
+#include "support/hexbytes.h"
 #include "support/simulatedprocessor.h"
 #include "support/threadlog.h"
 
@@ -97,6 +98,31 @@ qint64 readUntil(QIODevice &device, QByteArray *bytes, int count, const QElapsed
     return clock.elapsed();
 }
 
+QByteArray recallFrame(int mode)
+{
+    return makeFrame(FrameRecall, groupModes, mode, 1, -1, -1, -1, -1, -1);
+}
+
+// Writes the items back to back and reads the answers, each of which must
+// come no sooner than its least time from the moment they were written.
+void checkAnswerTimes(QIODevice &client, const QByteArrayList &items, const QByteArrayList &answers,
+                      const QList<int> &leastAnswerMs)
+{
+    QVERIFY(answers.size() == leastAnswerMs.size());
+    QElapsedTimer clock;
+    clock.start();
+    client.write(items.join());
+    QByteArray read;
+    int size = 0;
+    for (int i = 0; i < answers.size(); ++i) {
+        size += answers.at(i).size();
+        const qint64 answeredMs = readUntil(client, &read, size, clock);
+        QVERIFY2(answeredMs >= leastAnswerMs.at(i),
+                 qPrintable(QStringLiteral("answer %1 came after %2 ms").arg(i + 1).arg(answeredMs)));
+    }
+    QCOMPARE(read.toHex(' '), answers.join().toHex(' '));
+}
+
 } // namespace
 
 class SimulatorTest : public QObject
@@ -129,6 +155,12 @@ private slots:
     void takesEachFrameItsTime_data();
     void takesEachFrameItsTime();
     void losesTheNextAnswers();
+    void takesAKindItsOwnTime_data();
+    void takesAKindItsOwnTime();
+    void keepsAKindsTimeToThatKind_data();
+    void keepsAKindsTimeToThatKind();
+    void answersProbesInTheirTurn_data();
+    void answersProbesInTheirTurn();
 };
 
 void SimulatorTest::initTestCase()
@@ -605,6 +637,153 @@ void SimulatorTest::losesTheNextAnswers()
     QCOMPARE(processor.frameCount(), 3);
     QCOMPARE(processor.systemBlock().left(7).toHex(' '), QByteArray::fromHex("1f5000 205000 21").toHex(' '));
     QCOMPARE(exchange(*client, paramFrame(CmdMusicVolume, 34), 4), ack(CmdMusicVolume.group, CmdMusicVolume.param));
+}
+
+void SimulatorTest::takesAKindItsOwnTime_data()
+{
+    // The paces, the time of a mode recall, the frames written back to back,
+    // their answers and when each comes at the earliest.
+    QTest::addColumn<QList<int>>("paces");
+    QTest::addColumn<int>("recallMs");
+    QTest::addColumn<QByteArrayList>("frames");
+    QTest::addColumn<QByteArrayList>("answers");
+    QTest::addColumn<QList<int>>("leastAnswerMs");
+    const QByteArray recall2 = hex("358209 02") + numberedImage();
+    const QByteArray recall3 = hex("358209 03") + numberedImage();
+    const QByteArray music = paramFrame(CmdMusicVolume, 21);
+    const QByteArray mic = paramFrame(CmdMicVolume, 22);
+    const QByteArray effect = paramFrame(CmdEffectVolume, 23);
+    // Without a pace, the recall alone makes the setting wait behind it.
+    QTest::newRow("quick, recalls 300 ms: a setting behind a recall")
+        << QList<int>() << 300 << QByteArrayList{recallFrame(2), music} << QByteArrayList{recall2, hex("358202 06")}
+        << QList<int>{300, 300};
+    QTest::newRow("quick, recalls 300 ms: two recalls")
+        << QList<int>() << 300 << QByteArrayList{recallFrame(2), recallFrame(3)} << QByteArrayList{recall2, recall3}
+        << QList<int>{300, 600};
+    QTest::newRow("100 ms, recalls 400 ms")
+        << QList<int>{100} << 400 << QByteArrayList{music, recallFrame(2), mic}
+        << QByteArrayList{hex("358202 06"), recall2, hex("358203 07")} << QList<int>{100, 500, 600};
+    // The recall takes no turn: the settings take 50 and 400 ms all the same.
+    QTest::newRow("50 and 400 ms by turns, recalls 300 ms")
+        << QList<int>{50, 400} << 300 << QByteArrayList{music, recallFrame(2), mic, effect}
+        << QByteArrayList{hex("358202 06"), recall2, hex("358203 07"), hex("358204 1a")}
+        << QList<int>{50, 350, 750, 800};
+}
+
+void SimulatorTest::takesAKindItsOwnTime()
+{
+    QFETCH(QList<int>, paces);
+    QFETCH(int, recallMs);
+    QFETCH(QByteArrayList, frames);
+    QFETCH(QByteArrayList, answers);
+    QFETCH(QList<int>, leastAnswerMs);
+    SimulatedProcessor processor;
+    processor.setImage(numberedImage());
+    processor.setSerialPaces(paces);
+    processor.setKindPace(groupModes, recallMs);
+    QVERIFY(processor.isPaced());
+    const std::unique_ptr<QIODevice> client = openClient(processor, SimulatedProcessor::PseudoTerminal);
+    QVERIFY(client);
+
+    checkAnswerTimes(*client, frames, answers, leastAnswerMs);
+    if (QTest::currentTestFailed())
+        return;
+    QCOMPARE(processor.receivedFrames(), frames);
+    QCOMPARE(processor.framesInLine(), 0);
+}
+
+void SimulatorTest::keepsAKindsTimeToThatKind_data()
+{
+    // One group's frames take longer than the wait for an answer; a frame of
+    // another group, or of that group once its time is taken away, is
+    // answered all the same.
+    QTest::addColumn<int>("slowGroup");
+    QTest::addColumn<bool>("takenAway");
+    QTest::addColumn<QByteArray>("frame");
+    QTest::addColumn<QByteArray>("answer");
+    const QByteArray recall = hex("358209 02") + numberedImage();
+    QTest::newRow("a setting, recalls slow") << groupModes << false << paramFrame(CmdMusicVolume, 21) << hex("358202 06");
+    QTest::newRow("a recall, device slot saves slow") << groupDeviceSlots << false << recallFrame(2) << recall;
+    QTest::newRow("a recall, recalls no longer slow") << groupModes << true << recallFrame(2) << recall;
+}
+
+void SimulatorTest::keepsAKindsTimeToThatKind()
+{
+    QFETCH(int, slowGroup);
+    QFETCH(bool, takenAway);
+    QFETCH(QByteArray, frame);
+    QFETCH(QByteArray, answer);
+    SimulatedProcessor processor;
+    processor.setImage(numberedImage());
+    processor.setKindPace(slowGroup, 4 * waitMs);
+    if (takenAway)
+        processor.setKindPace(slowGroup, -1);
+    QCOMPARE(processor.isPaced(), !takenAway);
+    const std::unique_ptr<QIODevice> client = openClient(processor, SimulatedProcessor::PseudoTerminal);
+    QVERIFY(client);
+
+    QCOMPARE(exchange(*client, frame, answer.size()).toHex(' '), answer.toHex(' '));
+    QCOMPARE(processor.receivedFrames(), QList<QByteArray>{frame});
+}
+
+void SimulatorTest::answersProbesInTheirTurn_data()
+{
+    // The paces, the time of a mode recall (-1: none of its own), whether
+    // probes wait in line, the probes and frames written back to back, the
+    // answers in the order they come and when each comes at the earliest.
+    QTest::addColumn<QList<int>>("paces");
+    QTest::addColumn<int>("recallMs");
+    QTest::addColumn<bool>("probesInLine");
+    QTest::addColumn<QByteArrayList>("items");
+    QTest::addColumn<QByteArrayList>("answers");
+    QTest::addColumn<QList<int>>("leastAnswerMs");
+    const QByteArray probe = hex("3f");
+    const QByteArray identity = hex("565107");
+    const QByteArray music = paramFrame(CmdMusicVolume, 21);
+    const QByteArray mic = paramFrame(CmdMicVolume, 22);
+    QTest::newRow("three probes, 200 ms")
+        << QList<int>{200} << -1 << true << QByteArrayList{probe, probe, probe}
+        << QByteArrayList{identity, identity, identity} << QList<int>{200, 400, 600};
+    QTest::newRow("a probe between two settings, 200 ms")
+        << QList<int>{200} << -1 << true << QByteArrayList{music, probe, mic}
+        << QByteArrayList{hex("358202 06"), identity, hex("358203 07")} << QList<int>{200, 400, 600};
+    QTest::newRow("three probes, 100 and 300 ms by turns")
+        << QList<int>{100, 300} << -1 << true << QByteArrayList{probe, probe, probe}
+        << QByteArrayList{identity, identity, identity} << QList<int>{100, 400, 500};
+    QTest::newRow("a probe behind a recall, quick, recalls 300 ms")
+        << QList<int>() << 300 << true << QByteArrayList{recallFrame(2), probe}
+        << QByteArrayList{hex("358209 02") + numberedImage(), identity} << QList<int>{300, 300};
+    // Not in line (as it starts): the probe overtakes the setting.
+    QTest::newRow("a probe after a setting, 300 ms, not in line")
+        << QList<int>{300} << -1 << false << QByteArrayList{music, probe}
+        << QByteArrayList{identity, hex("358202 06")} << QList<int>{0, 300};
+}
+
+void SimulatorTest::answersProbesInTheirTurn()
+{
+    QFETCH(QList<int>, paces);
+    QFETCH(int, recallMs);
+    QFETCH(bool, probesInLine);
+    QFETCH(QByteArrayList, items);
+    QFETCH(QByteArrayList, answers);
+    QFETCH(QList<int>, leastAnswerMs);
+    SimulatedProcessor processor;
+    processor.setImage(numberedImage());
+    processor.setProbeReply(hex("565107"));
+    processor.setSerialPaces(paces);
+    processor.setKindPace(groupModes, recallMs);
+    if (probesInLine)
+        processor.setProbesInLine(true);
+    const std::unique_ptr<QIODevice> client = openClient(processor, SimulatedProcessor::PseudoTerminal);
+    QVERIFY(client);
+
+    checkAnswerTimes(*client, items, answers, leastAnswerMs);
+    if (QTest::currentTestFailed())
+        return;
+    QByteArrayList frames = items;
+    frames.removeAll(hex("3f"));
+    QCOMPARE(processor.receivedFrames(), frames);
+    QCOMPARE(processor.probeCount(), items.size() - frames.size());
 }
 
 QTEST_MAIN(SimulatorTest)

@@ -120,10 +120,11 @@ void ProcessorWire::take(FrameStream *stream, const QByteArray &bytes, QTcpSocke
     FrameStream::Item item;
     while (stream->next(&item)) {
         const auto transport = socket ? SimulatedProcessor::Tcp : SimulatedProcessor::PseudoTerminal;
-        if (!item.probe && (!line.isEmpty() || owner->isPaced())) {
-            owner->queueFrame(item.frame, transport);
-            emit frameArrived(item.frame);
-            line.append({item.frame, QPointer<QTcpSocket>(socket), socket == nullptr});
+        if (owner->waitsInLine(item.probe, !line.isEmpty())) {
+            owner->queueItem(item.frame, item.probe, transport);
+            if (!item.probe)
+                emit frameArrived(item.frame);
+            line.append({item.frame, item.probe, QPointer<QTcpSocket>(socket), socket == nullptr});
             if (line.size() == 1)
                 startHeadFrame();
             continue;
@@ -138,7 +139,7 @@ void ProcessorWire::take(FrameStream *stream, const QByteArray &bytes, QTcpSocke
 void ProcessorWire::startHeadFrame()
 {
     if (!line.isEmpty())
-        paceTimer->start(owner->startFrame());
+        paceTimer->start(owner->startFrame(line.first().frame));
 }
 
 void ProcessorWire::answerHeadFrame()
@@ -146,7 +147,7 @@ void ProcessorWire::answerHeadFrame()
     if (line.isEmpty())
         return;
     const Waiting head = line.takeFirst();
-    answer(owner->workThrough(head.frame), head.socket, head.toPty);
+    answer(owner->workThrough(head.frame, head.probe), head.socket, head.toPty);
     startHeadFrame();
 }
 

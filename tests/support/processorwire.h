@@ -18,7 +18,8 @@ class QTimer;
 // the master side of a raw pseudo-terminal and a TCP server on 127.0.0.1. It
 // cuts what arrives into probes and frames, asks its owner for the reply and
 // writes it, later or in two parts when the owner says so. Under a serial pace
-// the frames wait in one line and are worked through one at a time.
+// the frames (and the probes, when the owner says so) wait in one line and are
+// worked through one at a time.
 class ProcessorWire : public QObject
 {
     Q_OBJECT
@@ -49,8 +50,8 @@ private:
     // A null socket stands for the pseudo-terminal.
     void take(FrameStream *stream, const QByteArray &bytes, QTcpSocket *socket);
     void answer(const SimulatedProcessor::ReplyPlan &plan, const QPointer<QTcpSocket> &target, bool toPty);
-    // Starts on the frame at the head of the line, for the next time the
-    // owner gives: a change of pace holds from the next frame on.
+    // Starts on the item at the head of the line, for the time the owner
+    // gives it: a change of pace holds from the next item on.
     void startHeadFrame();
     void send(const QByteArray &bytes, const QPointer<QTcpSocket> &socket, bool toPty);
     void writePty(const QByteArray &bytes);
@@ -65,9 +66,10 @@ private:
     quint16 port = 0;
     QHash<QTcpSocket *, FrameStream> clientStreams;
 
-    // A frame waiting under the serial pace, with where its answer goes.
+    // A frame or probe waiting under the serial pace, with where its answer goes.
     struct Waiting {
-        QByteArray frame;
+        QByteArray frame;   // a probe: its one byte
+        bool probe;
         QPointer<QTcpSocket> socket;
         bool toPty;
     };

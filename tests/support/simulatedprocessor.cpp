@@ -1,5 +1,6 @@
 #include "support/simulatedprocessor.h"
 
+#include "data/protocol.h"
 #include "support/processorwire.h"
 
 #include <QMutexLocker>
@@ -162,15 +163,43 @@ QList<int> SimulatedProcessor::serialPaces() const
     return paces;
 }
 
+void SimulatedProcessor::setKindPace(int group, int ms)
+{
+    QMutexLocker lock(&mutex);
+    if (ms < 0)
+        kindPaces.remove(group);
+    else
+        kindPaces.insert(group, ms);
+}
+
+void SimulatedProcessor::setProbesInLine(bool inLine)
+{
+    QMutexLocker lock(&mutex);
+    probesInLine = inLine;
+}
+
 bool SimulatedProcessor::isPaced() const
 {
     QMutexLocker lock(&mutex);
-    return !paces.isEmpty();
+    return !paces.isEmpty() || !kindPaces.isEmpty();
 }
 
-int SimulatedProcessor::startFrame()
+bool SimulatedProcessor::waitsInLine(bool probe, bool othersWaiting) const
 {
     QMutexLocker lock(&mutex);
+    if (probe && !probesInLine)
+        return false;
+    return othersWaiting || !paces.isEmpty() || !kindPaces.isEmpty();
+}
+
+int SimulatedProcessor::startFrame(const QByteArray &item)
+{
+    QMutexLocker lock(&mutex);
+    if (item.size() > Protocol::frameGroupOffset) {
+        const auto kind = kindPaces.constFind(static_cast<unsigned char>(item.at(Protocol::frameGroupOffset)));
+        if (kind != kindPaces.constEnd())
+            return kind.value();
+    }
     if (paces.isEmpty())
         return 0;
     const int ms = paces.at(nextPace % paces.size());
@@ -323,33 +352,44 @@ SimulatedProcessor::ReplyPlan SimulatedProcessor::takeItem(const QByteArray &ite
     QMutexLocker lock(&mutex);
     if (probe) {
         ++probes;
-        ReplyPlan plan;
-        if (!silent)
-            plan.bytes = memory.probeReply;
-        return plan;
+        return probeAnswer();
     }
     record(item, transport);
     return carryOut(item);
 }
 
-void SimulatedProcessor::queueFrame(const QByteArray &frame, Transport transport)
+void SimulatedProcessor::queueItem(const QByteArray &item, bool probe, Transport transport)
 {
     QMutexLocker lock(&mutex);
-    record(frame, transport);
+    if (probe) {
+        ++probes;
+        return;
+    }
+    record(item, transport);
     ++inLine;
 }
 
-SimulatedProcessor::ReplyPlan SimulatedProcessor::workThrough(const QByteArray &frame)
+SimulatedProcessor::ReplyPlan SimulatedProcessor::workThrough(const QByteArray &item, bool probe)
 {
     QMutexLocker lock(&mutex);
+    if (probe)
+        return probeAnswer();
     inLine = qMax(0, inLine - 1);
-    return carryOut(frame);
+    return carryOut(item);
 }
 
 void SimulatedProcessor::record(const QByteArray &frame, Transport transport)
 {
     const auto now = std::chrono::steady_clock::now().time_since_epoch();
     log.append({frame, transport, std::chrono::duration_cast<std::chrono::nanoseconds>(now).count()});
+}
+
+SimulatedProcessor::ReplyPlan SimulatedProcessor::probeAnswer() const
+{
+    ReplyPlan plan;
+    if (!silent)
+        plan.bytes = memory.probeReply;
+    return plan;
 }
 
 SimulatedProcessor::ReplyPlan SimulatedProcessor::carryOut(const QByteArray &item)

@@ -76,7 +76,8 @@ public:
     // time and answers each, copies included, ms after it starts on it; it
     // starts on a frame once it has answered the one before, so frames that
     // come meanwhile wait in line, in order. A frame is carried out when it is
-    // answered. Probes are answered at once. 0: every frame at once again.
+    // answered. Probes are answered at once (see setProbesInLine). 0: every
+    // frame at once again, but for a kind that has a time of its own.
     // Set while frames wait, the new pace holds from the next frame it starts
     // on; the frame it is working on keeps its time.
     void setSerialPace(int ms);
@@ -85,7 +86,21 @@ public:
     // the first ({50, 400}: quick and slow by turns). Empty: at once again.
     void setSerialPaces(const QList<int> &ms);
     QList<int> serialPaces() const;
-    // Frames received and not yet worked through (only under a serial pace).
+    // One kind of command that takes its own time: every frame whose group
+    // (frame byte 7) is group takes ms instead of the pace's time, and takes
+    // no turn of the paces (setKindPace(groupModes, 2500): mode recalls slow).
+    // It paces the processor by itself: with no serial pace, it works through
+    // its input one frame at a time all the same, a frame of another kind
+    // taking no time. Set while frames wait, it holds from the next frame it
+    // starts on. ms < 0: that group takes the pace's time again.
+    void setKindPace(int group, int ms);
+    // Probes wait their turn in the same line as frames, each taking the
+    // pace's time (and a turn of the paces) like a frame, and are answered
+    // when it has passed; when not paced they are still answered at once.
+    // Off: probes are answered at once, paced or not.
+    void setProbesInLine(bool inLine);
+    // Frames received and not yet worked through (only under a serial or a
+    // kind pace); probes that wait are not counted.
     int framesInLine() const;
     // The next count frames that would be answered are carried out, but their
     // answers are lost on the line.
@@ -132,15 +147,22 @@ public:
     // What it would answer to this frame now, without carrying the frame out.
     QByteArray replyTo(const QByteArray &frame) const;
 
-    // Called by the wire on its thread. takeItem records a frame and carries
-    // it out at once; under a serial pace a frame is recorded as it arrives
-    // (queueFrame) and carried out when its turn has taken its time (workThrough).
+    // Called by the wire on its thread. takeItem records a frame or counts a
+    // probe and answers it at once; an item that waits in line (waitsInLine)
+    // is recorded or counted as it arrives (queueItem) and carried out when
+    // its turn has taken its time (workThrough).
     ReplyPlan takeItem(const QByteArray &item, bool probe, Transport transport);
+    // Under a serial or a kind pace.
     bool isPaced() const;
-    void queueFrame(const QByteArray &frame, Transport transport);
-    // The time the frame it starts on now takes (0 when not paced).
-    int startFrame();
-    ReplyPlan workThrough(const QByteArray &frame);
+    // Whether an item waits in line: a frame when paced or while others still
+    // wait (a pace just taken away), so that it keeps its place; a probe
+    // likewise, when probes are set to wait in line.
+    bool waitsInLine(bool probe, bool othersWaiting) const;
+    void queueItem(const QByteArray &item, bool probe, Transport transport);
+    // The time the item it starts on now takes: its kind's time, or the next
+    // of the paces (0 when there are none). A probe is a one-byte item.
+    int startFrame(const QByteArray &item);
+    ReplyPlan workThrough(const QByteArray &item, bool probe);
 
 signals:
     void frameReceived(const QByteArray &frame);
@@ -150,6 +172,8 @@ private:
     // With the mutex held.
     void record(const QByteArray &frame, Transport transport);
     ReplyPlan carryOut(const QByteArray &frame);
+    // The answer to a probe: whole, never lost, never late.
+    ReplyPlan probeAnswer() const;
 
     mutable QMutex mutex;
     ProcessorMemory memory;
@@ -166,6 +190,8 @@ private:
     bool vanished = false;
     QList<int> paces;       // empty: not paced
     int nextPace = 0;       // index into paces of the next frame's time
+    QHash<int, int> kindPaces;  // by group, the time its frames take
+    bool probesInLine = false;
     int inLine = 0;
     int answersToLose = 0;
     QRandomGenerator lossRandom;
