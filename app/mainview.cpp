@@ -288,6 +288,8 @@ void MainView::linkGaveUp(int num, BlockRoad droppedRoad)
     // What the processor did of the commands dropped, and whether it still
     // holds what it held, is unknown: once it answers again, it is read whole.
     rereadDue = !disconnecting;
+    // A read of the whole memory cut short has filled the store but not the windows.
+    refresh();
     promptNoAnswer(serial);
     if (disconnecting) {
         // The user asked to disconnect: once told that the processor did not

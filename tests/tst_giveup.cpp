@@ -14,6 +14,7 @@
 #include "connect/communicationthread.h"
 #include "data/alldata.h"
 #include "data/bandwidgets.h"
+#include "data/storeimage.h"
 #include "equaliser/form1.h"
 #include "equaliser/mainform.h"
 #include "support/idleline.h"
@@ -102,6 +103,7 @@ private slots:
     void processorRestartedInSilence();
     void readsAgainKeepingEditsMadeMeanwhile();
     void lateAnswerAfterGiveUpReadsAgain();
+    void silentAgainWhileReadingAgain();
 
 private:
     template <class T>
@@ -154,6 +156,13 @@ private:
     {
         return ShownMatch::differences(window.get(), processor->image(), processor->systemBlock());
     }
+    // What the windows show against what the store holds.
+    QStringList shownStoreDifferences() const
+    {
+        return ShownMatch::differences(window.get(), serializeStore(), ProcessorMemory::systemBlockFromStore());
+    }
+    // Empty when the processor received the reads of blocks 1 to 5 in turn.
+    QString blocksNotReadInTurn() const;
 
     QTemporaryDir files;
     QByteArray heldImage;
@@ -176,6 +185,19 @@ bool TestGiveUp::giveUpOn(const std::function<void()> &actions)
     const bool gaveUp = waitForPrompts(noAnswerTitle, warned + 1, giveUpWaitMs);
     processor->setSilent(false);
     return gaveUp;
+}
+
+QString TestGiveUp::blocksNotReadInTurn() const
+{
+    const QList<QByteArray> received = processor->receivedCommands();
+    int previous = -1;
+    for (int block = 1; block <= 5; ++block) {
+        const int at = received.indexOf(blockRead(block), qMax(0, previous));
+        if (at <= previous)
+            return QStringLiteral("block %1 not read after block %2").arg(block).arg(block - 1);
+        previous = at;
+    }
+    return QString();
 }
 
 void TestGiveUp::editAfterwards()
@@ -453,13 +475,7 @@ void TestGiveUp::readsAgainKeepingEditsMadeMeanwhile()
     centreLevel(2)->setValue(55);
     QVERIFY(waitIdle());
 
-    const QList<QByteArray> received = processor->receivedCommands();
-    int previous = -1;
-    for (int block = 1; block <= 5; ++block) {
-        const int at = received.indexOf(blockRead(block), qMax(0, previous));
-        QVERIFY2(at > previous, qPrintable(QStringLiteral("block %1 not read after block %2").arg(block).arg(block - 1)));
-        previous = at;
-    }
+    QVERIFY2(blocksNotReadInTurn().isEmpty(), qPrintable(blocksNotReadInTurn()));
     QCOMPARE(promptsTitled(connectedTitle), connected);
     QCOMPARE(byteAt(processor->image(), centreMicLevel), 55);
     QCOMPARE(centreMicVolume, 55);
@@ -488,6 +504,46 @@ void TestGiveUp::lateAnswerAfterGiveUpReadsAgain()
 
     QCOMPARE(byteAt(processor->systemBlock(), currentModeAt), 5);
     QCOMPARE(currentMode, 5);
+    QVERIFY2(storeDifferences().isEmpty(), qPrintable(storeDifferences().join(QLatin1Char('\n'))));
+    QVERIFY2(shownDifferences().isEmpty(), qPrintable(shownDifferences().join(QLatin1Char('\n'))));
+}
+
+void TestGiveUp::silentAgainWhileReadingAgain()
+{
+    // The processor changed its centre music level behind the panel's back
+    // and a centre microphone level is lost in the silence. Once it answers
+    // again, the read of its memory gets block 1 (which holds both levels)
+    // and then meets silence again, until the link gives up once more.
+    QVERIFY(giveUpOn([&] {
+        processor->setImageByte(centreMusicLevel, 48);
+        centreLevel(2)->setValue(61);
+    }));
+    QCOMPARE(centreLevel(1)->value(), 32);
+    const int warned = promptsTitled(noAnswerTitle);
+    processor->scriptReply(blockRead(2), QByteArray());
+    processor->clearReceived();
+    bandGainSlider(0, 1)->setValue(45);        // music band 2: -3.0 dB
+    QVERIFY2(processor->waitForFrame(blockRead(2), 1, roadWaitMs),
+             "the processor answered again, but the panel's read of it did not reach block 2");
+    QVERIFY(waitForPrompts(noAnswerTitle, warned + 1, giveUpWaitMs));
+
+    // The windows show what the read brought before it was cut short.
+    QCOMPARE(centreMusicVolume, 48);
+    QCOMPARE(centreMicVolume, 24);
+    QVERIFY2(shownStoreDifferences().isEmpty(), qPrintable(shownStoreDifferences().join(QLatin1Char('\n'))));
+    QCOMPARE(centreLevel(1)->value(), byteAt(processor->image(), centreMusicLevel));
+
+    // The next answer has the processor read whole again.
+    processor->clearScriptedReplies();
+    processor->clearReceived();
+    editAfterwards();
+    QVERIFY2(processor->waitForFrame(blockRead(1), 1, roadWaitMs),
+             "the processor answered again, but the panel did not read it again");
+    QVERIFY(waitIdle());
+
+    QVERIFY2(blocksNotReadInTurn().isEmpty(), qPrintable(blocksNotReadInTurn()));
+    QCOMPARE(byteAt(processor->image(), centreMusicLevel), 40);
+    QCOMPARE(gainText(0, 1), QStringLiteral("-3.0dB"));
     QVERIFY2(storeDifferences().isEmpty(), qPrintable(storeDifferences().join(QLatin1Char('\n'))));
     QVERIFY2(shownDifferences().isEmpty(), qPrintable(shownDifferences().join(QLatin1Char('\n'))));
 }
