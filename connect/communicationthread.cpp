@@ -56,6 +56,9 @@ bool isIdentification(const QByteArray &answer)
         && answer.at(1) == Protocol::identification[1];
 }
 
+// The answer a probe is owed: it begins with the identification.
+const QByteArray identificationReply(Protocol::identification, sizeof Protocol::identification);
+
 // How many bytes, from the start of the acknowledgement, a complete reply to
 // this pattern holds: the mode recall and the effect mode answer with data.
 int completeReplySize(const QByteArray &flag)
@@ -113,6 +116,46 @@ QByteArray bytesOf(const unsigned char *first, const unsigned char *last)
 }
 
 } // namespace
+
+void CommunicationThread::Arrived::append(const QByteArray &more, qint64 time)
+{
+    if (more.isEmpty())
+        return;
+    bytes.append(more);
+    pieces.append(Piece{bytes.size(), time});
+}
+
+void CommunicationThread::Arrived::append(const Arrived &more)
+{
+    const int offset = bytes.size();
+    bytes.append(more.bytes);
+    for (const Piece &piece : more.pieces)
+        pieces.append(Piece{offset + piece.end, piece.at});
+}
+
+void CommunicationThread::Arrived::dropFront(int count)
+{
+    bytes.remove(0, count);
+    QList<Piece> kept;
+    for (const Piece &piece : qAsConst(pieces))
+        if (piece.end > count)
+            kept.append(Piece{piece.end - count, piece.at});
+    pieces = kept;
+}
+
+void CommunicationThread::Arrived::clear()
+{
+    bytes.clear();
+    pieces.clear();
+}
+
+qint64 CommunicationThread::Arrived::timeOf(int index) const
+{
+    for (const Piece &piece : pieces)
+        if (index < piece.end)
+            return piece.at;
+    return pieces.isEmpty() ? 0 : pieces.last().at;
+}
 
 CommunicationThread *CommunicationThread::instance = nullptr;
 
@@ -213,13 +256,9 @@ bool CommunicationThread::SerialPortInit()
     while (!portNames.isEmpty()) {
         if (!openNextPort())
             continue;
-        for (int attempt = 0; attempt < probeTries; ++attempt) {
-            serialPort->write(&Protocol::linkProbeByte, 1);
-            serialPort->waitForReadyRead(serialProbeWaitMs);
-            if (isIdentification(serialPort->readAll())) {
-                linkType = SerialLink;
-                return true;
-            }
+        if (probe(serialPort, serialProbeWaitMs)) {
+            linkType = SerialLink;
+            return true;
         }
     }
 
@@ -244,14 +283,32 @@ bool CommunicationThread::NetworkInit()
     if (!tcpSocket->waitForConnected(connectTries * connectWaitMs))
         return false;
 
+    if (!probe(tcpSocket, networkProbeWaitMs))
+        return false;
+    linkType = NetworkLink;
+    return true;
+}
+
+// Writes the probe up to probeTries times, waiting waitMs for an answer after
+// each; only what a try read counts. A slow unit may still owe the answers to
+// the earlier tries when one comes: they are owed like any others, so that
+// they are not taken for the first command's, and their spacing tells how
+// long the unit takes.
+bool CommunicationThread::probe(QIODevice *device, int waitMs)
+{
+    owed.reset();
+    unread.clear();
+    const quint64 probeId = nextCommandId++;
     for (int attempt = 0; attempt < probeTries; ++attempt) {
-        tcpSocket->write(&Protocol::linkProbeByte, 1);
-        tcpSocket->waitForReadyRead(networkProbeWaitMs);
-        if (isIdentification(tcpSocket->readAll())) {
-            linkType = NetworkLink;
+        device->write(&Protocol::linkProbeByte, 1);
+        owed.probeSent(identificationReply, probeId, now(), attempt > 0);
+        device->waitForReadyRead(waitMs);
+        if (isIdentification(device->readAll())) {
+            owed.answered(identificationReply, now());
             return true;
         }
     }
+    owed.reset();
     return false;
 }
 
@@ -455,18 +512,21 @@ bool CommunicationThread::holdsOtherAnswer(const QByteArray &bytes, int at, cons
     return false;
 }
 
-// Takes every complete answer out of the bytes, in order. True when one
-// answered the command in flight; headReply then holds the bytes from that
-// answer on.
-bool CommunicationThread::takeAnswers(QByteArray &bytes, qint64 arrival, QByteArray *headReply)
+// Takes every complete answer out of the bytes, in order, each at the time
+// its last byte arrived. True when one answered the command in flight;
+// headReply then holds the bytes from that answer on. heard counts the
+// answers that some transmission was owed.
+bool CommunicationThread::takeAnswers(Arrived &arrived, QByteArray *headReply, int *heard)
 {
     bool headAnswered = false;
     for (;;) {
+        const QByteArray &bytes = arrived.bytes;
         const Answer answer = firstAnswer(bytes);
         if (answer.at < 0)
             break;
-        const quint64 command = owed.answered(answer.reply, arrival);
+        const quint64 command = owed.answered(answer.reply, arrived.timeOf(answer.at + answer.size - 1));
         const bool forHead = !queueIds.isEmpty() && command == queueIds.first() && !currentFrame.isEmpty();
+        *heard += command != 0 ? 1 : 0;
         if (command != 0 && !heardSinceGiveUp) {
             heardSinceGiveUp = true;
             // The reply to a command in flight tells the panel itself.
@@ -479,9 +539,20 @@ bool CommunicationThread::takeAnswers(QByteArray &bytes, qint64 arrival, QByteAr
             // with this reply and go with it.
             *headReply = bytes.mid(answer.at);
         }
-        bytes = bytes.mid(answer.at + answer.size);
+        arrived.dropFront(answer.at + answer.size);
     }
     return headAnswered;
+}
+
+// Keeps what may begin an answer still arriving; the rest answers nothing.
+void CommunicationThread::keepPartialAnswer(Arrived &arrived)
+{
+    const int partial = partialAnswerAt(arrived.bytes);
+    if (partial < 0)
+        arrived.clear();
+    else
+        arrived.dropFront(partial);
+    replyBytes = arrived;
 }
 
 // Where in the bytes an answer to an unanswered transmission may have begun
@@ -540,25 +611,28 @@ void CommunicationThread::restartReply()
 
 void CommunicationThread::timerRead()
 {
-    const QByteArray bytes = readAvailable();
     const qint64 pollAt = now();
-    // The bytes came at the last notice of their arrival since the previous
-    // poll; without one, now.
-    const qint64 arrival = lastArrivalAt > lastPollAt ? lastArrivalAt : pollAt;
-    lastPollAt = pollAt;
+    Arrived fresh = unread;
+    unread.clear();
+    fresh.append(readAvailable(), pollAt);
     if (!currentFrame.isEmpty())
         ++retryCount;
-    qDebug() << "read===============" << bytes.left(tracedReadBytes).toHex() << bytes.size();
+    qDebug() << "read===============" << fresh.bytes.left(tracedReadBytes).toHex() << fresh.bytes.size();
 
-    QByteArray collected = replyBytes + bytes;
+    Arrived collected = replyBytes;
+    collected.append(fresh);
     QByteArray headReply;
-    const bool headAnswered = !bytes.isEmpty() && takeAnswers(collected, arrival, &headReply);
+    int heard = 0;
+    const bool headAnswered = !fresh.isEmpty() && takeAnswers(collected, &headReply, &heard);
     if (headAnswered) {
         acceptHead(headReply);
         return;
     }
-    const int partial = partialAnswerAt(collected);
-    replyBytes = partial >= 0 ? collected.mid(partial) : QByteArray();
+    keepPartialAnswer(collected);
+    // The processor is answering, however far behind: the count to the
+    // give-up restarts.
+    if (heard > 0 && !currentFrame.isEmpty())
+        retryCount = 1;
     if (expectedReplies.isEmpty() || retryCount % 2 != 0)
         return;
     forgetOverdue(pollAt);
@@ -576,19 +650,25 @@ void CommunicationThread::timerRead()
     sendNext();
 }
 
-// Bytes from the processor. While a command is in flight the polls read
-// them; otherwise they answer copies sent earlier, or nothing, and are taken
-// now: left in the port they would pile up without bound.
+// Bytes from the processor, read as they arrive so that each answer has its
+// time. While a command is in flight the polls take them; otherwise they
+// answer copies sent earlier, or nothing, and are taken now: kept, they would
+// pile up without bound.
 void CommunicationThread::bytesArrived()
 {
-    lastArrivalAt = now();
     auto *device = qobject_cast<QIODevice *>(sender());
-    if (!device || probing || !expectedReplies.isEmpty())
+    if (!device || probing)
         return;
-    QByteArray bytes = replyBytes + device->read(device->bytesAvailable());
+    unread.append(device->readAll(), now());
+    if (!expectedReplies.isEmpty())
+        return;
+    Arrived collected = replyBytes;
+    collected.append(unread);
+    unread.clear();
     QByteArray headReply;
-    takeAnswers(bytes, lastArrivalAt, &headReply);
-    replyBytes.clear();
+    int heard = 0;
+    takeAnswers(collected, &headReply, &heard);
+    keepPartialAnswer(collected);
 }
 
 void CommunicationThread::Close()
@@ -620,6 +700,7 @@ void CommunicationThread::Close()
     retryCount = 1;
     sendDelay = firstSendDelayMs;
     restartReply();
+    unread.clear();
     owed.reset();
     heardSinceGiveUp = true;
 }

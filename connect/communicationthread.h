@@ -87,6 +87,28 @@ private slots:
     void bytesArrived();
 
 private:
+    // Bytes read from the processor, each with the time it arrived: the
+    // processor's time is learned from when its answers came, not from when
+    // a poll read them.
+    struct Arrived {
+        QByteArray bytes;
+        void append(const QByteArray &more, qint64 time);
+        void append(const Arrived &more);
+        void dropFront(int count);
+        void clear();
+        bool isEmpty() const { return bytes.isEmpty(); }
+        // When the byte at index arrived.
+        qint64 timeOf(int index) const;
+
+    private:
+        // Where each piece read at once ends in bytes, and when it came.
+        struct Piece {
+            int end;
+            qint64 at;
+        };
+        QList<Piece> pieces;
+    };
+
     // An answer found in the bytes read.
     struct Answer {
         QByteArray reply;      // the kind of answer
@@ -103,7 +125,9 @@ private:
     QByteArray readAvailable();
     Answer firstAnswer(const QByteArray &bytes) const;
     bool holdsOtherAnswer(const QByteArray &bytes, int at, const QByteArray &blockFlag) const;
-    bool takeAnswers(QByteArray &bytes, qint64 arrival, QByteArray *headReply);
+    bool takeAnswers(Arrived &arrived, QByteArray *headReply, int *heard);
+    void keepPartialAnswer(Arrived &arrived);
+    bool probe(QIODevice *device, int waitMs);
     int partialAnswerAt(const QByteArray &bytes) const;
     void forgetOverdue(qint64 at);
     void acceptHead(const QByteArray &reply);
@@ -133,7 +157,9 @@ private:
 
     // Bytes read in an earlier poll that may begin an answer still to come;
     // an answer may straddle polls.
-    QByteArray replyBytes;
+    Arrived replyBytes;
+    // Bytes read as they arrived, for the next poll.
+    Arrived unread;
     // An answer still arriving holds back one re-send of the same transmission.
     bool resendHeld = false;
     // A port scan or network probe is reading the answers itself.
@@ -144,9 +170,6 @@ private:
     OwedAnswers owed;
     // Cleared by a give-up, set again by the next answer of any kind.
     bool heardSinceGiveUp = true;
-    // When bytes last arrived from the processor.
-    qint64 lastArrivalAt = 0;
-    qint64 lastPollAt = 0;
     QElapsedTimer clock;
 
     static CommunicationThread *instance;

@@ -12,12 +12,27 @@ constexpr double timeGain = 1.0 / 8;
 constexpr double variationGain = 1.0 / 4;
 constexpr double variationFactor = 4;
 
+// No sample: the answer tells nothing of the processor's time.
+constexpr qint64 noSample = -1;
+
 } // namespace
 
 void OwedAnswers::sent(const QByteArray &reply, quint64 command, qint64 at, bool copy)
 {
-    transmissions.append(Transmission{reply, command, at, copy, false});
-    if (copy && waitMs() < longestWaitMs)
+    add(Transmission{reply, command, at, copy, false, false});
+}
+
+void OwedAnswers::probeSent(const QByteArray &reply, quint64 command, qint64 at, bool copy)
+{
+    add(Transmission{reply, command, at, copy, false, true});
+}
+
+void OwedAnswers::add(const Transmission &transmission)
+{
+    if (transmissions.isEmpty())
+        longestTook = 0;
+    transmissions.append(transmission);
+    if (transmission.copy && waitMs() < longestWaitMs)
         ++doublings;
 }
 
@@ -26,14 +41,9 @@ quint64 OwedAnswers::answered(const QByteArray &reply, qint64 at)
     const int index = creditFor(reply, at);
     if (index < 0)
         return 0;
-    const Transmission answer = transmissions.at(index);
-    // Karn's rule: an answer that a copy, or another transmission waiting for
-    // the same answer, could have given does not tell the processor's time.
-    const bool alike = std::count_if(transmissions.cbegin(), transmissions.cend(),
-                                     [&reply](const Transmission &each) { return each.reply == reply; })
-        > 1;
-    const bool clean = !answer.copy && !alike;
-    const qint64 started = earliestStart(index);
+    const quint64 command = transmissions.at(index).command;
+    const qint64 sample = sampleFor(index, reply, at);
+    longestTook = qMax(longestTook, at - earliestStart(index));
 
     takeForLost(index);
     transmissions.removeFirst();
@@ -41,43 +51,64 @@ quint64 OwedAnswers::answered(const QByteArray &reply, qint64 at)
     // theirs is on its way.
     if (!doubtfulReplies.contains(reply))
         doubtfulReplies.clear();
-    if (clean)
-        learn(at - started);
+    if (sample != noSample)
+        learn(sample);
     lastAnswerAt = qMax(lastAnswerAt, at);
-    return answer.command;
+    spacingArmed = !transmissions.isEmpty() && transmissions.first().wireAt <= at;
+    return command;
 }
 
+// The processor's time over a frame that this answer tells, or noSample.
+qint64 OwedAnswers::sampleFor(int index, const QByteArray &reply, qint64 at) const
+{
+    const Transmission &answer = transmissions.at(index);
+    // A probe may be answered at once, whatever a frame takes.
+    if (answer.probe)
+        return noSample;
+    // Karn's rule: not an answer that a copy, another transmission waiting
+    // for the same answer, or a late answer to one taken for lost could have
+    // given.
+    const bool alike = std::count_if(transmissions.cbegin(), transmissions.cend(),
+                                     [&reply](const Transmission &each) { return each.reply == reply; })
+        > 1;
+    if (!answer.copy && !alike && !doubtfulReplies.contains(reply))
+        return at - earliestStart(index);
+    // The processor was already holding the next frame when it gave the
+    // answer before, and that frame is still owed: it has spent the time
+    // since on one frame.
+    if (spacingArmed && transmissions.first().wireAt <= lastAnswerAt)
+        return at - lastAnswerAt;
+    return noSample;
+}
+
+// Which transmission an answer belongs to. The processor answers in order,
+// so the answers to the transmissions before that one were lost.
+// 1. Nothing answers before it has left.
+// 2. Of the transmissions alike that the answer came in time for (within the
+//    wait of when the processor could start on it), where the answers before
+//    may have been lost, the one whose time it tells is nearest the usual
+//    (the oldest of them while the processor is untimed).
+// 3. Otherwise the oldest alike: a processor slower than it was explains a
+//    late answer as well as lost ones do, and costs only a copy if wrong.
 int OwedAnswers::creditFor(const QByteArray &reply, qint64 at) const
 {
     QList<int> alike;
-    for (int index = 0; index < transmissions.size(); ++index)
+    for (int index = 0; index < transmissions.size() && transmissions.at(index).wireAt <= at; ++index)
         if (transmissions.at(index).reply == reply)
             alike.append(index);
     if (alike.isEmpty())
         return -1;
-    // Of the transmissions the answer came in time for, the one whose time
-    // it tells is nearest the processor's usual time gave it; the answers
-    // before it were lost.
     const qint64 base = baseWaitMs();
     int best = -1;
     double bestOff = 0;
     for (int k = 0; k < alike.size(); ++k) {
-        const int index = alike.at(k);
-        // Nothing answers before it has left.
-        if (k > 0 && transmissions.at(index).wireAt > at)
-            break;
-        const qint64 took = at - earliestStart(index);
-        if (took > base)
+        const qint64 took = at - earliestStart(alike.at(k));
+        if (took > base || (k > 0 && !mayFollowLostAnswers(alike, k)))
             continue;
-        // An answer that came just when this transmission's would, by the
-        // processor's time and variation alone, is its answer however many
-        // were lost before it.
-        const bool exact = timed && took <= std::ceil(smoothedTime + variationFactor * variation) + 1;
-        if (k > 0 && !exact && !mayFollowLostAnswers(alike, k))
-            continue;
+        // Untimed, no time is usual: the oldest in time.
         const double off = std::abs(double(took) - smoothedTime);
-        if (best < 0 || off < bestOff) {
-            best = index;
+        if (best < 0 || (timed && off < bestOff)) {
+            best = alike.at(k);
             bestOff = off;
         }
     }
@@ -85,29 +116,20 @@ int OwedAnswers::creditFor(const QByteArray &reply, qint64 at) const
 }
 
 // Whether the answers to the transmissions alike before alike[k] may have
-// been lost, rather than the processor being slower than it was: one answer;
-// or, before a command's first transmission, answers to earlier commands that
-// never came; or answers to transmissions given up on.
+// been lost, rather than the processor being slower than it was: one lost
+// answer is likelier than a slower processor; and before a command's first
+// transmission, what is owed alike is leftovers of earlier commands, which
+// the processor had every chance to answer.
 bool OwedAnswers::mayFollowLostAnswers(const QList<int> &alike, int k) const
 {
-    if (k == 1)
-        return true;
-    const Transmission &candidate = transmissions.at(alike.at(k));
-    bool earlier = true;
-    bool givenUp = true;
-    for (int skipped = 0; skipped < k; ++skipped) {
-        const Transmission &before = transmissions.at(alike.at(skipped));
-        earlier = earlier && (before.givenUp || before.command != candidate.command);
-        givenUp = givenUp && before.givenUp;
-    }
-    return earlier && (!candidate.copy || givenUp);
+    return k == 1 || !transmissions.at(alike.at(k)).copy;
 }
 
 bool OwedAnswers::copyMayGo(qint64 now) const
 {
     if (transmissions.isEmpty())
         return true;
-    return now >= expectedStart(transmissions.size() - 1, qint64(std::ceil(smoothedTime))) + waitMs();
+    return now >= expectedStart(transmissions.size() - 1, frameTimeMs()) + waitMs();
 }
 
 void OwedAnswers::forgetOverdue(qint64 now, quint64 current)
@@ -115,7 +137,7 @@ void OwedAnswers::forgetOverdue(qint64 now, quint64 current)
     if (transmissions.isEmpty())
         return;
     const qint64 wait = waitMs();
-    if (now < expectedStart(transmissions.size() - 1, wait) + wait)
+    if (now < expectedStart(transmissions.size() - 1, qMax(wait, frameTimeMs())) + wait)
         return;
     int earlier = 0;
     while (earlier < transmissions.size() && transmissions.at(earlier).command != current)
@@ -125,19 +147,20 @@ void OwedAnswers::forgetOverdue(qint64 now, quint64 current)
 
 void OwedAnswers::giveUp()
 {
+    int earlier = 0;
+    while (earlier < transmissions.size() && transmissions.at(earlier).givenUp)
+        ++earlier;
+    takeForLost(earlier);
     for (Transmission &transmission : transmissions)
         transmission.givenUp = true;
+    // After a silence that long, the next answer's distance from the last
+    // tells nothing of a frame.
+    spacingArmed = false;
 }
 
 void OwedAnswers::reset()
 {
-    transmissions.clear();
-    doubtfulReplies.clear();
-    timed = false;
-    smoothedTime = 0;
-    variation = 0;
-    doublings = 0;
-    lastAnswerAt = 0;
+    *this = OwedAnswers();
 }
 
 qint64 OwedAnswers::baseWaitMs() const
@@ -154,6 +177,11 @@ qint64 OwedAnswers::waitMs() const
     for (int doubling = 0; doubling < doublings && wait < longestWaitMs; ++doubling)
         wait *= 2;
     return qMin(wait, longestWaitMs);
+}
+
+qint64 OwedAnswers::frameTimeMs() const
+{
+    return qMax(qint64(std::ceil(smoothedTime)), longestTook);
 }
 
 void OwedAnswers::learn(qint64 sampleMs)

@@ -10,9 +10,17 @@
 // and answers every frame, copies included; a frame or its answer may be lost
 // on the line. Its time over a frame is learned the way TCP learns a path's
 // round trip (RFC 6298): a smoothed time and its variation, and a wait of the
-// one plus a margin for the other. Every copy doubles the wait, and the
-// doubled wait stays until an answer that no copy could have given tells the
-// time again (Karn's rule).
+// one plus a margin for the other. A time is taken from
+// - an answer that no other transmission could have given (Karn's rule): a
+//   first transmission, nothing else owed of its kind, and no earlier answer
+//   of its kind that may still come; timed from when the processor could
+//   start on it, once the answer before it came;
+// - the spacing of two answers, when the frame after the first had already
+//   reached the processor as it answered: it then started on that frame at
+//   once, whichever transmissions the two answers belong to. So a processor
+//   slower than learned, which draws copies, is timed from the second answer
+//   of what it has to work through.
+// Every copy doubles the wait, until a time is taken again.
 //
 // It has no port and no timer: the link tells it what left and what came, in
 // milliseconds on the link's clock, and asks it whether a copy may go.
@@ -25,6 +33,7 @@ public:
         qint64 wireAt = 0;    // when it left
         bool copy = false;    // the command had gone out before
         bool givenUp = false; // the link gave up on it
+        bool probe = false;   // the connect's probe: a unit may answer it at once
     };
 
     // A processor not yet timed is given this long, as RFC 6298 gives a path.
@@ -32,28 +41,32 @@ public:
     // The least wait and the least margin: an answer is seen at the next read
     // poll, so a shorter wait only sends a copy at the same poll.
     static constexpr qint64 leastWaitMs = 80;
-    // Doubling stops here; the link gives up on a command after about 8 s.
-    static constexpr qint64 longestWaitMs = 4000;
+    // Doubling stops here, short of the 8 s of silence after which the link
+    // gives up, so that a processor of up to about 6 s a frame draws no copy
+    // once timed.
+    static constexpr qint64 longestWaitMs = 6000;
 
     // A transmission left.
     void sent(const QByteArray &reply, quint64 command, qint64 at, bool copy);
+    // A probe left; its answer is owed like a frame's, but tells no time of
+    // its own: only its place in the processor's line.
+    void probeSent(const QByteArray &reply, quint64 command, qint64 at, bool copy);
 
     // An answer of this kind arrived. It goes to the transmission that most
-    // likely gave it: of those alike that it came in time for, the one whose
-    // time it tells is nearest the usual, where the answers before that one
-    // may have been lost rather than the processor slowed down; else the
-    // oldest alike. The transmissions before it were lost. Returns the
-    // command it answered, 0 when no transmission waits for an answer of its
-    // kind.
+    // likely gave it (see creditFor); the transmissions before it were lost.
+    // Returns the command it answered, 0 when no transmission that had left
+    // by then waits for an answer of its kind.
     quint64 answered(const QByteArray &reply, qint64 at);
 
     // A copy may go once the processor can no longer be working through any
     // owed transmission: each is started once the one before is answered and
-    // taken the smoothed time over, and is overdue the wait after it started.
+    // taken the processor's time over, and is overdue the wait after it
+    // started.
     bool copyMayGo(qint64 now) const;
 
     // Once the processor has been quiet for longer than it could take over
-    // every owed transmission, allowing each the whole wait, those of
+    // every owed transmission, allowing each the whole wait (or the time it
+    // may take over a frame of its line, when longer), those of
     // commands other than `current` are not answered any more: left owed,
     // each would hold the next copy back. Sooner, a slower processor may
     // still be working through them, and their answers would be taken for
@@ -61,7 +74,9 @@ public:
     void forgetOverdue(qint64 now, quint64 current);
 
     // The link gave up on what is owed: answers to it may still come, but an
-    // answer alike to a later transmission is that one's.
+    // answer alike to a later transmission is that one's. What an earlier
+    // give-up left owed is forgotten: the processor has been silent through
+    // a whole further give-up since, and would have answered it by now.
     void giveUp();
 
     // A new link: nothing owed, nothing known of the processor.
@@ -77,11 +92,19 @@ public:
     bool timeKnown() const { return timed; }
     double smoothedTimeMs() const { return smoothedTime; }
     double variationMs() const { return variation; }
-    // The wait before a copy, doubled for every copy since the last clean time.
+    // The wait before a copy, doubled for every copy since the last time taken.
     qint64 waitMs() const;
 
 private:
+    void add(const Transmission &transmission);
     qint64 baseWaitMs() const;
+    // The time a frame in the processor's line may take: a processor that
+    // just turned slower works through its line at its new pace, which the
+    // smoothed time reaches only over several answers, and an answer that
+    // tells no time of its own may show it already; one whose time varies
+    // may take over any frame of its line as long as it took over one.
+    qint64 frameTimeMs() const;
+    qint64 sampleFor(int index, const QByteArray &reply, qint64 at) const;
     void learn(qint64 sampleMs);
     // When the processor could start on transmission index, had every
     // transmission before it been lost.
@@ -98,9 +121,15 @@ private:
     bool timed = false;
     double smoothedTime = 0;
     double variation = 0;
+    // The longest an answer took, from when the processor could start on
+    // the transmission it went to, since nothing was owed.
+    qint64 longestTook = 0;
     int doublings = 0;
     // When the last answer arrived: the processor then starts on the next frame.
     qint64 lastAnswerAt = 0;
+    // Whether a transmission had reached the processor as it gave the last
+    // answer: the next answer then tells its time from lastAnswerAt.
+    bool spacingArmed = false;
 };
 
 #endif // OWEDANSWERS_H

@@ -314,7 +314,8 @@ int main(int argc, char *argv[])
         && measureSlowProcessor(Slowness::EveryCopyLate, 300) && measureSlowProcessor(Slowness::OneAtATime, 300)
         && measureSlowProcessor(Slowness::OneAtATime, 600)
         && measureSlowProcessor(Slowness::OneAtATimeAfterConnect, 300)
-        && measureSlowProcessor(Slowness::OneAtATimeAfterConnect, 600);
+        && measureSlowProcessor(Slowness::OneAtATimeAfterConnect, 600)
+        && measureSlowProcessor(Slowness::OneAtATimeAfterConnect, 2000);
     if (!ok) {
         std::fprintf(stderr, "benchmark failed: the link did not answer\n");
         return 1;

@@ -2,8 +2,10 @@
 // played as tables of transmissions and answer times. The expected times and
 // waits are worked out by hand from RFC 6298 (smoothed time and variation with
 // gains 1/8 and 1/4, a wait of the time plus four variations, at least 80 ms
-// of margin, 1 s before the first time, doubled by every copy up to 4 s) and
-// Karn's rule (no time from an answer a copy could have given).
+// of margin, 1 s before the first time, doubled by every copy up to 6 s),
+// Karn's rule (no time from an answer a copy, another transmission alike or a
+// late answer could have given) and the spacing of answers (the time from an
+// answer to the next, when the processor already held the next frame).
 
 #include "connect/owedanswers.h"
 
@@ -13,9 +15,10 @@ namespace {
 
 // One step of a table: a transmission leaves, or an answer arrives.
 struct Step {
-    enum Kind { Send, Copy, Answer, GiveUp } kind;
+    enum Kind { Send, Copy, Probe, ProbeCopy, Answer, GiveUp, Forget } kind;
     char reply;          // the kind of answer, by a letter
-    quint64 command;     // Send, Copy: the command carried; Answer: the command expected answered (0: none)
+    quint64 command;     // Send, Copy, Probe: the command carried; Answer: the command expected answered
+                         // (0: none); Forget: the command in flight
     qint64 at;
 };
 using Steps = QList<Step>;
@@ -23,6 +26,10 @@ using Steps = QList<Step>;
 Step send(char reply, quint64 command, qint64 at) { return {Step::Send, reply, command, at}; }
 Step copy(char reply, quint64 command, qint64 at) { return {Step::Copy, reply, command, at}; }
 Step answer(char reply, qint64 at, quint64 answers) { return {Step::Answer, reply, answers, at}; }
+Step probe(quint64 command, qint64 at, bool copy) { return {copy ? Step::ProbeCopy : Step::Probe, 'p', command, at}; }
+Step giveUp() { return {Step::GiveUp, 0, 0, 0}; }
+// The link forgets what is overdue of commands before the one in flight.
+Step forget(quint64 current, qint64 at) { return {Step::Forget, 0, current, at}; }
 
 QByteArray replyOf(char letter) { return QByteArray("35 82 ") + letter; }
 
@@ -74,6 +81,10 @@ void TestOwedAnswers::play(OwedAnswers &owed, const Steps &steps)
     for (const Step &step : steps) {
         if (step.kind == Step::GiveUp) {
             owed.giveUp();
+        } else if (step.kind == Step::Forget) {
+            owed.forgetOverdue(step.at, step.command);
+        } else if (step.kind == Step::Probe || step.kind == Step::ProbeCopy) {
+            owed.probeSent(replyOf(step.reply), step.command, step.at, step.kind == Step::ProbeCopy);
         } else if (step.kind == Step::Answer) {
             const quint64 answered = owed.answered(replyOf(step.reply), step.at);
             QVERIFY2(answered == step.command, qPrintable(QStringLiteral("the answer at %1 went to command %2, not %3")
@@ -120,7 +131,32 @@ void TestOwedAnswers::learnsTheTime_data()
     // 400: variation 3/4 * 106.25 + 1/4 * 306.25 = 156.25, time 132.03125
     QTest::newRow("50, 400, 400 ms") << timedBy({50, 400, 400}) << true << 132.03125 << 156.25 << qint64(758);
     QTest::newRow("1 s: a wait of 3 s") << timedBy({1000}) << true << 1000.0 << 500.0 << qint64(3000);
-    QTest::newRow("the wait stops at 4 s") << timedBy({2500}) << true << 2500.0 << 1250.0 << qint64(4000);
+    QTest::newRow("the wait stops at 6 s") << timedBy({2500}) << true << 2500.0 << 1250.0 << qint64(6000);
+    // Timed from when the processor could start, once a's answer came, not
+    // from when b left: 300 and 300. Variation 3/4 * 112.5 = 84.375, then
+    // 3/4 of that, 63.28125; 300 + 253.125.
+    const Steps slow = timedBy({300, 300});   // last answer at 610
+    QTest::newRow("a second command timed from the answer before")
+        << (slow + Steps{send('a', 1, 700), send('b', 2, 710), answer('a', 1000, 1), answer('b', 1300, 2)}) << true
+        << 300.0 << 63.28125 << qint64(554);
+    // A processor that answers three probes 600 ms apart: their answers tell
+    // no time (a unit may answer a probe at once), but the online command
+    // after them is timed from the last: 600 ms, not the 1740 since it left.
+    QTest::newRow("probes in line, then a frame timed from the last probe's answer")
+        << Steps{probe(1, 0, false), probe(1, 200, true), probe(1, 400, true), answer('p', 600, 1),
+                 send('o', 2, 660), answer('p', 1200, 1), answer('p', 1800, 1), answer('o', 2400, 2)}
+        << true << 600.0 << 300.0 << qint64(1800);
+    // Karn: a late answer to a transmission taken for lost may still come,
+    // and be this one: no time (300 ms would lower the variation).
+    QTest::newRow("an answer of a kind taken for lost tells nothing")
+        << (slow + Steps{send('a', 1, 700), forget(2, 2200), send('a', 2, 2200), answer('a', 2500, 2)}) << true
+        << 300.0 << 112.5 << qint64(750);
+    // The original's answer came at 285 and was read after a copy had left
+    // at 290; the copy's answer at 292 may be a late one of the original's
+    // (Karn), and the processor held no frame when it answered at 285.
+    QTest::newRow("an answer to a copy that left after the last answer tells nothing")
+        << (timedBy({2}) + Steps{send('a', 1, 100), copy('a', 1, 290), answer('a', 285, 1), answer('a', 292, 1)})
+        << true << 2.0 << 1.0 << qint64(164);
 }
 
 void TestOwedAnswers::learnsTheTime()
@@ -150,8 +186,8 @@ void TestOwedAnswers::copiesDoubleTheWait_data()
     QTest::newRow("three copies")
         << (quick + Steps{send('a', 1, 100), copy('a', 1, 290), copy('a', 1, 450), copy('a', 1, 770)}) << 2.0
         << qint64(656);
-    QTest::newRow("up to 4 s") << (timedBy({1000}) + Steps{send('a', 1, 2000), copy('a', 1, 5000)}) << 1000.0
-                               << qint64(4000);
+    QTest::newRow("up to 6 s") << (timedBy({1000}) + Steps{send('a', 1, 2000), copy('a', 1, 5000)}) << 1000.0
+                               << qint64(6000);
     // Karn's rule: the answer may be the copy's; the doubled wait stays.
     QTest::newRow("an answer after a copy tells nothing")
         << (quick + Steps{send('a', 1, 100), copy('a', 1, 290), answer('a', 400, 1)}) << 2.0 << qint64(164);
@@ -162,13 +198,24 @@ void TestOwedAnswers::copiesDoubleTheWait_data()
         << (quick + Steps{send('a', 1, 100), copy('a', 1, 290), answer('a', 400, 1), send('b', 2, 450),
                           answer('b', 750, 2)})
         << 39.25 << qint64(341);
-    // Nor an answer that an owed copy of an earlier command may have given:
-    // the copy is overdue at 490 (82 ms after the answer at 400), command 2
-    // is not.
-    QTest::newRow("an answer alike an owed copy tells nothing")
+    // Nor of its own an answer that an owed copy of an earlier command may
+    // have given (the copy is overdue at 490, 82 ms after the answer at 400;
+    // command 2 is not); but the copy had reached the processor when it
+    // answered at 400, so it spent the 90 ms since on one frame: time
+    // 7/8 * 2 + 90/8 = 13, variation 3/4 * 1 + 88/4 = 22.75; 13 + 91.
+    QTest::newRow("an answer alike an owed copy: the spacing only")
         << (quick + Steps{send('a', 1, 100), copy('a', 1, 290), answer('a', 400, 1), send('a', 2, 420),
                           answer('a', 490, 2)})
-        << 2.0 << qint64(164);
+        << 13.0 << qint64(104);
+    // Quick until now, then 2 s a frame: the command drew three copies
+    // before its answer at 2100, and none of its answers is a clean time;
+    // the second answer of the line is 2 s after the first: time
+    // 7/8 * 2 + 2000/8 = 251.75, variation 3/4 + 1998/4 = 500.25; the
+    // doubling ends.
+    QTest::newRow("a slower processor timed from the second answer of its line")
+        << (quick + Steps{send('a', 1, 100), copy('a', 1, 340), copy('a', 1, 660), copy('a', 1, 1300),
+                          answer('a', 2100, 1), send('b', 2, 2150), answer('a', 4100, 1)})
+        << 251.75 << qint64(2253);
 }
 
 void TestOwedAnswers::copiesDoubleTheWait()
@@ -203,10 +250,26 @@ void TestOwedAnswers::copyWaitsForTheProcessor_data()
     QTest::newRow("three frames in line")
         << (slow + Steps{send('a', 1, 700), send('b', 2, 710), send('c', 3, 720)}) << qint64(720) << qint64(2050);
     // An answer restarts the line: b starts when a is answered at 1100, c
-    // 313 ms later. a took 400 ms: time 312.5, variation 109.375, wait 750.
+    // 400 ms later, the time a just took (the smoothed time, 312.5, reaches
+    // a slower processor's only over several answers). Variation 109.375,
+    // wait 750.
     QTest::newRow("an answer restarts the line")
         << (slow + Steps{send('a', 1, 700), send('b', 2, 710), send('c', 3, 720), answer('a', 1100, 1)})
-        << qint64(1100) << qint64(2163);
+        << qint64(1100) << qint64(2250);
+    // The processor turned from quick to 2 s a frame (as in the table
+    // above): wait 2253, and the copies at 660 and 1300 and command b still
+    // to work through at 2 s each from 4100: b starts at 8100.
+    QTest::newRow("a processor timed by its spacing: its line at its new pace")
+        << (quick + Steps{send('a', 1, 100), copy('a', 1, 340), copy('a', 1, 660), copy('a', 1, 1300),
+                          answer('a', 2100, 1), send('b', 2, 2150), answer('a', 4100, 1)})
+        << qint64(4100) << qint64(10353);
+    // The processor once took 2 s over a frame; it answered the copy after
+    // it at once, and had nothing owed: a new line is not held to the 2 s.
+    // The copy's answer came 2 ms after the one before: time 2, wait 82.
+    QTest::newRow("a new line forgets a slow frame of the last")
+        << (quick + Steps{send('a', 1, 100), copy('a', 1, 340), answer('a', 2100, 1), answer('a', 2102, 1),
+                          send('b', 2, 3000), send('c', 3, 3005)})
+        << qint64(3005) << qint64(3087);
     // Nothing owed: a copy may go at once.
     QTest::newRow("nothing owed") << (slow + Steps{send('a', 1, 700), answer('a', 1000, 1)}) << qint64(1000)
                                   << qint64(1000);
@@ -244,12 +307,11 @@ void TestOwedAnswers::creditsTheLikelyTransmission_data()
     QTest::newRow("a copy in time after two overdue: the oldest")
         << (timedBy({2}) + Steps{send('a', 1, 100), copy('a', 1, 340), copy('a', 1, 660), answer('a', 700, 1)})
         << QList<qint64>{340, 660} << QByteArray();
-    // The same, but the answer came 1 ms after the second copy left, just
-    // when a quick processor's answer to it would (time 2, variation 1): the
-    // answers before it were lost, however many.
-    QTest::newRow("a copy answered just in its time after two overdue: the copy's")
+    // The same, however soon after the second copy it came: the answers
+    // that follow tell the processor's time.
+    QTest::newRow("a copy answered just in its time after two overdue: still the oldest")
         << (timedBy({2}) + Steps{send('a', 1, 100), copy('a', 1, 340), copy('a', 1, 660), answer('a', 661, 1)})
-        << QList<qint64>() << QByteArray("a");
+        << QList<qint64>{340, 660} << QByteArray();
     // Both overdue: nothing tells which was lost; the oldest.
     QTest::newRow("both overdue: the oldest")
         << (slow + Steps{send('a', 1, 700), copy('a', 1, 800), answer('a', 2000, 1)}) << QList<qint64>{800}
@@ -296,9 +358,19 @@ void TestOwedAnswers::creditsTheLikelyTransmission_data()
                                  send('a', 2, 741), answer('a', 742, 2)})
         << QList<qint64>() << QByteArray("a");
     QTest::newRow("given up on, then a later command's in time")
-        << (slow + Steps{send('a', 1, 700), copy('a', 1, 1500), Step{Step::GiveUp, 0, 0, 0}, send('a', 2, 9000),
-                         answer('a', 9300, 2)})
+        << (slow + Steps{send('a', 1, 700), copy('a', 1, 1500), giveUp(), send('a', 2, 9000), answer('a', 9300, 2)})
         << QList<qint64>() << QByteArray("a");
+    // An answer read after a transmission left may have come before it: the
+    // one at 2100 is a late one of command 1's, forgotten at 2200.
+    QTest::newRow("nothing answers a transmission that had not left")
+        << (slow + Steps{send('a', 1, 700), forget(2, 2200), send('a', 2, 2200), answer('a', 2100, 0)})
+        << QList<qint64>{2200} << QByteArray("a");
+    // What an earlier give-up left owed is forgotten at the next: the
+    // processor was silent through both.
+    QTest::newRow("a second give-up forgets the first's")
+        << (slow + Steps{send('a', 1, 700), copy('a', 1, 1700), giveUp(), send('b', 2, 9000), copy('b', 2, 10000),
+                         giveUp()})
+        << QList<qint64>{9000, 10000} << QByteArray("a");
     QTest::newRow("an answer nothing waits for")
         << (slow + Steps{send('a', 1, 700), answer('z', 800, 0)}) << QList<qint64>{700} << QByteArray();
 }
@@ -337,6 +409,17 @@ void TestOwedAnswers::forgetsOverdueAnswersOfEarlierCommands()
     // The command in flight stays owed however late.
     owed.forgetOverdue(100000, 2);
     QCOMPARE(owed.owed().size(), 1);
+
+    // A processor that just took 2 s over a frame may take as long over each
+    // of its line, longer than the wait (164, doubled by the copy): the copy
+    // left at 340 is started at 2100 and command 2 at 4100, and is overdue
+    // at 4264.
+    OwedAnswers slower;
+    play(slower, timedBy({2}) + Steps{send('a', 1, 100), copy('a', 1, 340), answer('a', 2100, 1), send('b', 2, 2150)});
+    slower.forgetOverdue(4263, 2);
+    QCOMPARE(slower.owed().size(), 2);
+    slower.forgetOverdue(4264, 2);
+    QCOMPARE(slower.owed().size(), 1);
 }
 
 void TestOwedAnswers::resetForgetsEverything()

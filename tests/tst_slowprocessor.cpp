@@ -8,9 +8,11 @@
 // where it was left soon after, the windows show what the processor holds,
 // and the link never gives up on a processor that answers every frame.
 
+#include "app/maincontrol.h"
 #include "app/mainwindow.h"
 #include "connect/communicationthread.h"
 #include "data/alldata.h"
+#include "data/protocol.h"
 #include "equaliser/mainform.h"
 #include "support/idleline.h"
 #include "support/modalanswerer.h"
@@ -29,6 +31,7 @@
 #include <QtTest>
 
 #include <algorithm>
+#include <chrono>
 #include <limits>
 #include <memory>
 
@@ -66,6 +69,12 @@ void addPaceColumns()
     QTest::addColumn<Paces>("editPaces");
 }
 
+qint64 steadyNowNs()
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
 } // namespace
 
 class TestSlowProcessor : public QObject
@@ -86,6 +95,9 @@ private slots:
     void settingsEditedTogetherArrive();
     void movingSliderEndsWhereLeft_data();
     void movingSliderEndsWhereLeft();
+    void slowRecallThenSlider();
+    void verySlowForAMinuteThenQuick();
+    void slowConnectThenQuickLosesAnAnswer();
 
 private:
     template <class T>
@@ -94,6 +106,7 @@ private:
         return NamedChild::find<T>(under ? under : window.get(), name);
     }
     MainForm *strip(int channel) const { return find<MainForm>(QStringLiteral("widget_%1").arg(channel)); }
+    MainControl *control() const { return find<MainControl>(QStringLiteral("widget_MainControl")); }
     QSlider *centreLevel(int row) const
     {
         return find<QSlider>(QStringLiteral("horizontalSlider_%1").arg(row), strip(3));
@@ -312,24 +325,43 @@ void TestSlowProcessor::connectReadsEachBlockAtMostTwice()
 
 void TestSlowProcessor::settingsEditedTogetherArrive_data()
 {
-    // The most times one setting may reach the processor.
+    // The most times one setting may reach the processor (the one that met
+    // the processor slower than learned, and each of the others), the time
+    // between two edits, and how soon after the last edit the last frame
+    // must have gone out.
     addPaceColumns();
+    QTest::addColumn<int>("mostSendsOfOne");
     QTest::addColumn<int>("mostSends");
+    QTest::addColumn<int>("editGapMs");
+    QTest::addColumn<int>("quietWithinMs");
     // The link has seen how long it takes.
-    QTest::newRow("300 ms a frame") << Paces{300} << Paces{300} << 2;
-    QTest::newRow("600 ms a frame") << Paces{600} << Paces{600} << 2;
+    QTest::newRow("300 ms a frame") << Paces{300} << Paces{300} << 2 << 2 << 100 << anyNumber;
+    QTest::newRow("600 ms a frame") << Paces{600} << Paces{600} << 2 << 2 << 100 << anyNumber;
     // The link has seen it quick and must learn that it is slow now.
-    QTest::newRow("quick for the connect, then 300 ms a frame") << quick << Paces{300} << 3;
-    QTest::newRow("quick for the connect, then 400 ms a frame") << quick << Paces{400} << 3;
-    QTest::newRow("50 and 400 ms by turns") << Paces{50, 400} << Paces{50, 400} << 3;
-    QTest::newRow("quick for the connect, then 50 and 400 ms by turns") << quick << Paces{50, 400} << 3;
+    QTest::newRow("quick for the connect, then 300 ms a frame") << quick << Paces{300} << 3 << 3 << 100 << anyNumber;
+    QTest::newRow("quick for the connect, then 400 ms a frame") << quick << Paces{400} << 3 << 3 << 100 << anyNumber;
+    QTest::newRow("50 and 400 ms by turns") << Paces{50, 400} << Paces{50, 400} << 3 << 3 << 100 << anyNumber;
+    QTest::newRow("quick for the connect, then 50 and 400 ms by turns")
+        << quick << Paces{50, 400} << 3 << 3 << 100 << anyNumber;
+    // Slower than any wait the link has learned: the first setting draws
+    // copies until the spacing of their answers tells the new time; after
+    // that none goes while the processor may still be working through them.
+    QTest::newRow("quick for the connect, then 2 s a frame") << quick << Paces{2000} << anyNumber << 2 << 300
+                                                             << anyNumber;
+    QTest::newRow("20 ms and 2 s by turns") << Paces{20, 2000} << Paces{20, 2000} << anyNumber << anyNumber << 300
+                                            << 15000;
+    QTest::newRow("quick for the connect, then 20 ms and 2 s by turns")
+        << quick << Paces{20, 2000} << anyNumber << 3 << 300 << 15000;
 }
 
 void TestSlowProcessor::settingsEditedTogetherArrive()
 {
     QFETCH(Paces, connectPaces);
     QFETCH(Paces, editPaces);
+    QFETCH(int, mostSendsOfOne);
     QFETCH(int, mostSends);
+    QFETCH(int, editGapMs);
+    QFETCH(int, quietWithinMs);
     QVERIFY(connectThenPace(connectPaces, editPaces));
 
     // Six settings on three pages, each to a value the processor does not hold.
@@ -349,9 +381,11 @@ void TestSlowProcessor::settingsEditedTogetherArrive()
         {"microphone volume", find<QSlider>("verticalSlider_2"), QByteArray::fromHex("0307"), true, 3, 15},
         {"effect volume", find<QSlider>("verticalSlider_3"), QByteArray::fromHex("041a"), true, 6, 16},
     };
+    qint64 lastEditNs = 0;
     for (const Edit &edit : edits) {
         edit.slider->setValue(edit.value);
-        QTest::qWait(100);
+        lastEditNs = steadyNowNs();
+        QTest::qWait(editGapMs);
     }
     const auto held = [&](const Edit &edit) {
         const QByteArray memory = edit.inSystemBlock ? processor->systemBlock() : processor->image();
@@ -376,13 +410,25 @@ void TestSlowProcessor::settingsEditedTogetherArrive()
     // The processor was working through each frame until it answered: a
     // copy sent before then only delays the settings behind it.
     QStringList copied;
-    for (const Edit &edit : edits)
-        if (framesOf(edit.setting) > mostSends)
-            copied << QStringLiteral("%1 %2 times").arg(QLatin1String(edit.name)).arg(framesOf(edit.setting));
-    QVERIFY2(copied.isEmpty(),
-             qPrintable(QStringLiteral("more than %1 times: %2").arg(mostSends).arg(copied.join(QStringLiteral(", ")))));
+    const Edit *mostSent = std::max_element(std::begin(edits), std::end(edits), [&](const Edit &a, const Edit &b) {
+        return framesOf(a.setting) < framesOf(b.setting);
+    });
+    for (const Edit &edit : edits) {
+        const int most = &edit == mostSent ? mostSendsOfOne : mostSends;
+        if (framesOf(edit.setting) > most)
+            copied << QStringLiteral("%1 %2 times (at most %3)")
+                          .arg(QLatin1String(edit.name))
+                          .arg(framesOf(edit.setting))
+                          .arg(most);
+    }
+    QVERIFY2(copied.isEmpty(), qPrintable(copied.join(QStringLiteral(", "))));
     QVERIFY(waitIdle());
     QCOMPARE(giveUps, 0);
+    const qint64 quietAfterMs = (processor->receivedLog().last().arrivalNs - lastEditNs) / 1000000;
+    qInfo("the last frame %lld ms after the last edit", quietAfterMs);
+    QVERIFY2(quietAfterMs <= quietWithinMs, qPrintable(QStringLiteral("the last frame %1 ms after the last edit; at most %2")
+                                                           .arg(quietAfterMs)
+                                                           .arg(quietWithinMs)));
     QVERIFY2(differences().isEmpty(), qPrintable(differences().join(QLatin1Char('\n'))));
     QVERIFY2(shownDifferences().isEmpty(), qPrintable(shownDifferences().join(QLatin1Char('\n'))));
 }
@@ -403,6 +449,12 @@ void TestSlowProcessor::movingSliderEndsWhereLeft_data()
         << quick << Paces{300} << 3000 << sliderSteps / 2 << anyNumber;
     QTest::newRow("quick for the connect, then 600 ms a frame")
         << quick << Paces{600} << 3000 << sliderSteps / 2 << anyNumber;
+    // Slower than any wait learned: timed from the spacing of its answers.
+    // The last value waits for the frame in flight and takes its own time:
+    // when the last step comes just after a frame left, 1.5 s twice, a poll
+    // and the send delay, so no bound under 3.13 s can hold.
+    QTest::newRow("quick for the connect, then 1.5 s a frame")
+        << quick << Paces{1500} << 3500 << sliderSteps / 2 << anyNumber;
     QTest::newRow("50 and 400 ms by turns") << Paces{50, 400} << Paces{50, 400} << 3000 << sliderSteps / 2 << anyNumber;
     QTest::newRow("quick for the connect, then 50 and 400 ms by turns")
         << quick << Paces{50, 400} << 3000 << sliderSteps / 2 << anyNumber;
@@ -451,6 +503,92 @@ void TestSlowProcessor::movingSliderEndsWhereLeft()
              qPrintable(QStringLiteral("one level went out %1 times in a row").arg(longestRun())));
     QVERIFY2(differences().isEmpty(), qPrintable(differences().join(QLatin1Char('\n'))));
     QVERIFY2(shownDifferences().isEmpty(), qPrintable(shownDifferences().join(QLatin1Char('\n'))));
+}
+
+void TestSlowProcessor::slowRecallThenSlider()
+{
+    // A quick processor that takes 2.5 s over a preset recall: the recall
+    // draws copies before its answer, each costing it 2.5 s; a level moved
+    // meanwhile waits behind them, and the link gives up on neither.
+    QVERIFY(connectPanel());
+    QVERIFY(waitIdle());
+    constexpr int mode = 3;
+    processor->setImageByte(54, 0x30);   // the mode recalled brings centre music level 48
+    processor->setKindPace(Protocol::groupModes, 2500);
+    processor->clearReceived();
+    QTest::mouseClick(control()->modeButton(mode), Qt::LeftButton);
+    QTest::qWait(300);
+    centreLevel(2)->setValue(21);
+    static_cast<void>(QTest::qWaitFor([&] { return uchar(processor->image().at(55)) == 21 || giveUps > 0; },
+                                      roadWaitMs));
+    QVERIFY(waitIdle());
+    qInfo("%d frames, the recall %d times; %d give-ups", processor->frameCount(),
+          processor->receivedFrames().isEmpty() ? 0 : processor->countOf(processor->receivedFrames().first()), giveUps);
+    QCOMPARE(giveUps, 0);
+    QCOMPARE(int(uchar(processor->systemBlock().at(9))), mode);
+    QCOMPARE(int(uchar(processor->image().at(55))), 21);
+    QCOMPARE(centreMusicVolume, 0x30);
+    QVERIFY2(differences().isEmpty(), qPrintable(differences().join(QLatin1Char('\n'))));
+    QVERIFY2(shownDifferences().isEmpty(), qPrintable(shownDifferences().join(QLatin1Char('\n'))));
+}
+
+void TestSlowProcessor::verySlowForAMinuteThenQuick()
+{
+    // 5 s a frame, answering every frame: two edits reach it and it is
+    // never given up on, however far behind it is.
+    QVERIFY(connectThenPace(quick, Paces{5000}));
+    QElapsedTimer sinceSlow;
+    sinceSlow.start();
+    centreLevel(1)->setValue(31);
+    QTest::qWait(300);
+    centreLevel(2)->setValue(32);
+    static_cast<void>(QTest::qWaitFor([&] { return sinceSlow.elapsed() >= 60000 || giveUps > 0; }, 2 * 60000));
+    processor->setSerialPaces(quick);
+    QVERIFY(waitIdle());
+    qInfo("%d frames, the levels %d and %d times; %d give-ups", processor->frameCount(),
+          framesOf(centreMusicLevel), framesOf(QByteArray::fromHex("0603")), giveUps);
+    QCOMPARE(giveUps, 0);
+    QCOMPARE(int(uchar(processor->image().at(54))), 31);
+    QCOMPARE(int(uchar(processor->image().at(55))), 32);
+    QVERIFY2(differences().isEmpty(), qPrintable(differences().join(QLatin1Char('\n'))));
+    QVERIFY2(shownDifferences().isEmpty(), qPrintable(shownDifferences().join(QLatin1Char('\n'))));
+}
+
+void TestSlowProcessor::slowConnectThenQuickLosesAnAnswer()
+{
+    // A processor that works through the probes in line like frames, 600 ms
+    // each: the link owes their answers and times the processor from their
+    // spacing, so the connect sends each frame once. Once it turns quick,
+    // fifteen quick answers bring the wait down: a lost answer then costs
+    // well under a second before the copy goes.
+    processor->setProbesInLine(true);
+    processor->setSerialPace(600);
+    QVERIFY(connectPanel());
+    QVERIFY(waitIdle());
+    QStringList copied;
+    for (const QByteArray &frame : processor->receivedCommands())
+        if (processor->countOf(frame) > 1)
+            copied << QStringLiteral("%1 %2 times").arg(QString::fromLatin1(frame.toHex())).arg(processor->countOf(frame));
+    QVERIFY2(copied.isEmpty(), qPrintable(QStringLiteral("sent again: ") + copied.join(QStringLiteral(", "))));
+
+    processor->setSerialPaces(quick);
+    for (int edit = 1; edit <= 15; ++edit) {
+        centreLevel(1)->setValue(edit);
+        QVERIFY(QTest::qWaitFor([&] { return uchar(processor->image().at(54)) == edit; }, roadWaitMs));
+        QTest::qWait(100);
+    }
+    QVERIFY(waitIdle());
+    processor->clearReceived();
+    processor->loseNextAnswers(1);
+    centreLevel(1)->setValue(40);
+    QVERIFY(QTest::qWaitFor([&] { return framesOf(centreMusicLevel, 40) >= 2; }, roadWaitMs));
+    const QList<SimulatedProcessor::ReceivedFrame> log = processor->receivedLog();
+    const qint64 copyAfterMs = (log.at(1).arrivalNs - log.at(0).arrivalNs) / 1000000;
+    qInfo("the copy %lld ms after the lost answer's frame", copyAfterMs);
+    QVERIFY2(copyAfterMs <= 1000, qPrintable(QStringLiteral("the copy %1 ms after; at most 1000").arg(copyAfterMs)));
+    QVERIFY(waitIdle());
+    QCOMPARE(giveUps, 0);
+    QVERIFY2(differences().isEmpty(), qPrintable(differences().join(QLatin1Char('\n'))));
 }
 
 QTEST_MAIN(TestSlowProcessor)
