@@ -163,5 +163,9 @@ bool setsSameSetting(const QByteArray &newer, const QByteArray &older)
         return false;
     if (isBandFrame(newer))
         return newer.at(frameBandOffset) == older.at(frameBandOffset);
+    // A maximum volume also lowers the volumes above it: a newer maximum
+    // does all that the waiting one would do only when it is no higher.
+    if (editedFields(older).size() > 1)
+        return byteAt(newer, frameBandOffset) <= byteAt(older, frameBandOffset);
     return true;
 }

@@ -34,9 +34,11 @@ int readBlockNumber(const QByteArray &frame);
 // The mode an effect-mode frame asks for, else -1.
 int effectModeAsked(const QByteArray &frame);
 
-// Whether a newer frame sets the same setting as an older one: same size, same
-// length byte, group and parameter (compared as zero-terminated text, as the
-// link has always compared them) and, for band frames, the same band.
+// Whether a newer frame sets the same setting as an older one, so that it may
+// take the older one's place in the queue: same size, same length byte, group
+// and parameter (compared as zero-terminated text, as the link has always
+// compared them); for band frames, the same band; for a maximum volume, which
+// lowers the volumes above it, a value no higher than the older one's.
 bool setsSameSetting(const QByteArray &newer, const QByteArray &older);
 
 #endif // COMMANDFIELDS_H

@@ -134,6 +134,8 @@ void LinkRepliesTest::coalescesWaitingCommands_data()
     const Command band2Again = Command::band(0, 2, 3.0f);
     const Command band3 = Command::band(0, 3, 1.0f);
     const Command headAgain = Command::setting(CmdMicVolume, 40);
+    const Command maximum12 = Command::setting(CmdEffectMaxVolume, 12);
+    const Command maximum13 = Command::setting(CmdEffectMaxVolume, 13);
 
     QTest::newRow("same setting, newer value replaces the waiting one")
         << volume10.frame << volume20.frame << QList<QByteArray>{head.frame, volume20.frame};
@@ -143,6 +145,12 @@ void LinkRepliesTest::coalescesWaitingCommands_data()
         << band2.frame << band2Again.frame << QList<QByteArray>{head.frame, band2Again.frame};
     QTest::newRow("bands of one channel both go")
         << band2.frame << band3.frame << QList<QByteArray>{head.frame, band2.frame, band3.frame};
+    // A maximum lowers the volume above it: 12 then 13 leaves a volume of 27
+    // at 12; 13 alone would leave it at 13.
+    QTest::newRow("a higher maximum does not replace a waiting lower one")
+        << maximum12.frame << maximum13.frame << QList<QByteArray>{head.frame, maximum12.frame, maximum13.frame};
+    QTest::newRow("a lower maximum replaces a waiting higher one")
+        << maximum13.frame << maximum12.frame << QList<QByteArray>{head.frame, maximum12.frame};
     QTest::newRow("the head in flight is never replaced")
         << headAgain.frame << QByteArray() << QList<QByteArray>{head.frame, headAgain.frame};
 }
