@@ -43,7 +43,9 @@ quint64 OwedAnswers::answered(const QByteArray &reply, qint64 at)
         return 0;
     const quint64 command = transmissions.at(index).command;
     const qint64 sample = sampleFor(index, reply, at);
-    longestTook = qMax(longestTook, at - earliestStart(index));
+    // An answer to a transmission given up on may end a silence, not a frame.
+    if (!transmissions.at(index).givenUp)
+        longestTook = qMax(longestTook, qMin(at - earliestStart(index), longestWaitMs));
 
     takeForLost(index);
     transmissions.removeFirst();
@@ -154,8 +156,10 @@ void OwedAnswers::giveUp()
     for (Transmission &transmission : transmissions)
         transmission.givenUp = true;
     // After a silence that long, the next answer's distance from the last
-    // tells nothing of a frame.
+    // tells nothing of a frame; nor did the copies sent into it: a processor
+    // that answers again is asked again at its usual wait.
     spacingArmed = false;
+    doublings = 0;
 }
 
 void OwedAnswers::reset()

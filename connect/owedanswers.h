@@ -76,7 +76,8 @@ public:
     // The link gave up on what is owed: answers to it may still come, but an
     // answer alike to a later transmission is that one's. What an earlier
     // give-up left owed is forgotten: the processor has been silent through
-    // a whole further give-up since, and would have answered it by now.
+    // a whole further give-up since, and would have answered it by now. The
+    // wait is no longer doubled.
     void giveUp();
 
     // A new link: nothing owed, nothing known of the processor.

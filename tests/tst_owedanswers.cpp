@@ -207,6 +207,10 @@ void TestOwedAnswers::copiesDoubleTheWait_data()
         << (quick + Steps{send('a', 1, 100), copy('a', 1, 290), answer('a', 400, 1), send('a', 2, 420),
                           answer('a', 490, 2)})
         << 13.0 << qint64(104);
+    // The copies sent into a silence tell nothing: once the link gave up,
+    // the processor is asked again at its usual wait.
+    QTest::newRow("a give-up ends the doubling")
+        << (quick + Steps{send('a', 1, 100), copy('a', 1, 260), copy('a', 1, 600), giveUp()}) << 2.0 << qint64(82);
     // Quick until now, then 2 s a frame: the command drew three copies
     // before its answer at 2100, and none of its answers is a clean time;
     // the second answer of the line is 2 s after the first: time
@@ -270,6 +274,13 @@ void TestOwedAnswers::copyWaitsForTheProcessor_data()
         << (quick + Steps{send('a', 1, 100), copy('a', 1, 340), answer('a', 2100, 1), answer('a', 2102, 1),
                           send('b', 2, 3000), send('c', 3, 3005)})
         << qint64(3005) << qint64(3087);
+    // An answer given up on came 8.9 s after it left: the end of a silence,
+    // not a frame's time. The copy given up on, b and c are started 2 ms
+    // apart from 9000, and the give-up ended the doubling.
+    QTest::newRow("an answer given up on tells no frame's time")
+        << (quick + Steps{send('a', 1, 100), copy('a', 1, 260), giveUp(), send('b', 2, 8990), send('c', 3, 8995),
+                          answer('a', 9000, 1)})
+        << qint64(9000) << qint64(9086);
     // Nothing owed: a copy may go at once.
     QTest::newRow("nothing owed") << (slow + Steps{send('a', 1, 700), answer('a', 1000, 1)}) << qint64(1000)
                                   << qint64(1000);
