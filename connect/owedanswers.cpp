@@ -42,10 +42,11 @@ quint64 OwedAnswers::answered(const QByteArray &reply, qint64 at)
     if (index < 0)
         return 0;
     const quint64 command = transmissions.at(index).command;
-    const qint64 sample = sampleFor(index, reply, at);
+    const qint64 took = at - earliestStart(index);
+    const qint64 sample = sampleFor(index, reply, took, at);
     // An answer to a transmission given up on may end a silence, not a frame.
     if (!transmissions.at(index).givenUp)
-        longestTook = qMax(longestTook, qMin(at - earliestStart(index), longestWaitMs));
+        longestTook = qMax(longestTook, qMin(took, longestWaitMs));
 
     takeForLost(index);
     transmissions.removeFirst();
@@ -60,8 +61,9 @@ quint64 OwedAnswers::answered(const QByteArray &reply, qint64 at)
     return command;
 }
 
-// The processor's time over a frame that this answer tells, or noSample.
-qint64 OwedAnswers::sampleFor(int index, const QByteArray &reply, qint64 at) const
+// The processor's time over a frame that this answer tells, or noSample;
+// took is the time since the processor could start on transmission index.
+qint64 OwedAnswers::sampleFor(int index, const QByteArray &reply, qint64 took, qint64 at) const
 {
     const Transmission &answer = transmissions.at(index);
     // A probe may be answered at once, whatever a frame takes.
@@ -74,7 +76,7 @@ qint64 OwedAnswers::sampleFor(int index, const QByteArray &reply, qint64 at) con
                                      [&reply](const Transmission &each) { return each.reply == reply; })
         > 1;
     if (!answer.copy && !alike && !doubtfulReplies.contains(reply))
-        return at - earliestStart(index);
+        return took;
     // The processor was already holding the next frame when it gave the
     // answer before, and that frame is still owed: it has spent the time
     // since on one frame.
@@ -105,7 +107,7 @@ int OwedAnswers::creditFor(const QByteArray &reply, qint64 at) const
     double bestOff = 0;
     for (int k = 0; k < alike.size(); ++k) {
         const qint64 took = at - earliestStart(alike.at(k));
-        if (took > base || (k > 0 && !mayFollowLostAnswers(alike, k)))
+        if (took > base || (k > 0 && !mayFollowLostAnswers(transmissions.at(alike.at(k)), k)))
             continue;
         // Untimed, no time is usual: the oldest in time.
         const double off = std::abs(double(took) - smoothedTime);
@@ -117,14 +119,14 @@ int OwedAnswers::creditFor(const QByteArray &reply, qint64 at) const
     return best >= 0 ? best : alike.first();
 }
 
-// Whether the answers to the transmissions alike before alike[k] may have
+// Whether the lostBefore answers alike owed before the candidate may have
 // been lost, rather than the processor being slower than it was: one lost
 // answer is likelier than a slower processor; and before a command's first
 // transmission, what is owed alike is leftovers of earlier commands, which
 // the processor had every chance to answer.
-bool OwedAnswers::mayFollowLostAnswers(const QList<int> &alike, int k) const
+bool OwedAnswers::mayFollowLostAnswers(const Transmission &candidate, int lostBefore)
 {
-    return k == 1 || !transmissions.at(alike.at(k)).copy;
+    return lostBefore == 1 || !candidate.copy;
 }
 
 bool OwedAnswers::copyMayGo(qint64 now) const

@@ -105,7 +105,7 @@ private:
     // tells no time of its own may show it already; one whose time varies
     // may take over any frame of its line as long as it took over one.
     qint64 frameTimeMs() const;
-    qint64 sampleFor(int index, const QByteArray &reply, qint64 at) const;
+    qint64 sampleFor(int index, const QByteArray &reply, qint64 took, qint64 at) const;
     void learn(qint64 sampleMs);
     // When the processor could start on transmission index, had every
     // transmission before it been lost.
@@ -114,7 +114,7 @@ private:
     // every one before it, each taking perFrame.
     qint64 expectedStart(int index, qint64 perFrame) const;
     int creditFor(const QByteArray &reply, qint64 at) const;
-    bool mayFollowLostAnswers(const QList<int> &alike, int k) const;
+    static bool mayFollowLostAnswers(const Transmission &candidate, int lostBefore);
     void takeForLost(int count);
 
     QList<Transmission> transmissions;

@@ -181,6 +181,11 @@ void SimulatedProcessor::setProbesInLine(bool inLine)
 bool SimulatedProcessor::isPaced() const
 {
     QMutexLocker lock(&mutex);
+    return pacedLocked();
+}
+
+bool SimulatedProcessor::pacedLocked() const
+{
     return !paces.isEmpty() || !kindPaces.isEmpty();
 }
 
@@ -189,7 +194,7 @@ bool SimulatedProcessor::waitsInLine(bool probe, bool othersWaiting) const
     QMutexLocker lock(&mutex);
     if (probe && !probesInLine)
         return false;
-    return othersWaiting || !paces.isEmpty() || !kindPaces.isEmpty();
+    return othersWaiting || pacedLocked();
 }
 
 int SimulatedProcessor::startFrame(const QByteArray &item)

@@ -172,6 +172,7 @@ private:
     // With the mutex held.
     void record(const QByteArray &frame, Transport transport);
     ReplyPlan carryOut(const QByteArray &frame);
+    bool pacedLocked() const;
     // The answer to a probe: whole, never lost, never late.
     ReplyPlan probeAnswer() const;
 
