@@ -78,8 +78,8 @@ qint64 OwedAnswers::sampleFor(int index, const QByteArray &reply, qint64 took, q
     if (!answer.copy && !alike && !doubtfulReplies.contains(reply))
         return took;
     // The processor was already holding the next frame when it gave the
-    // answer before, and that frame is still owed: it has spent the time
-    // since on one frame.
+    // answer before, as that frame left before the answer came: it has spent
+    // the time since on one frame.
     if (spacingArmed && transmissions.first().wireAt <= lastAnswerAt)
         return at - lastAnswerAt;
     return noSample;

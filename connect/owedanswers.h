@@ -15,8 +15,8 @@
 //   first transmission, nothing else owed of its kind, and no earlier answer
 //   of its kind that may still come; timed from when the processor could
 //   start on it, once the answer before it came;
-// - the spacing of two answers, when the frame after the first had already
-//   reached the processor as it answered: it then started on that frame at
+// - the spacing of two answers, when the frame after the first had left
+//   before the first answer came: it then started on that frame at
 //   once, whichever transmissions the two answers belong to. So a processor
 //   slower than learned, which draws copies, is timed from the second answer
 //   of what it has to work through.
@@ -128,8 +128,8 @@ private:
     int doublings = 0;
     // When the last answer arrived: the processor then starts on the next frame.
     qint64 lastAnswerAt = 0;
-    // Whether a transmission had reached the processor as it gave the last
-    // answer: the next answer then tells its time from lastAnswerAt.
+    // Whether a transmission had left before the last answer came: the next
+    // answer then tells its time from lastAnswerAt.
     bool spacingArmed = false;
 };
 
