@@ -59,44 +59,6 @@ bool isIdentification(const QByteArray &answer)
 // The answer a probe is owed: it begins with the identification.
 const QByteArray identificationReply(Protocol::identification, sizeof Protocol::identification);
 
-// How many bytes, from the start of the acknowledgement, a complete reply to
-// this pattern holds: the mode recall and the effect mode answer with data.
-int completeReplySize(const QByteArray &flag)
-{
-    if (flag.size() != 4 || flag.at(0) != Protocol::ackByte0 || flag.at(1) != Protocol::ackByte1)
-        return flag.size();
-    const int group = static_cast<unsigned char>(flag.at(2));
-    const int param = static_cast<unsigned char>(flag.at(3));
-    if (group == Protocol::groupModes)
-        return Protocol::modeReplySize;
-    if (group == CmdEffectMode.group && param == CmdEffectMode.param)
-        return Protocol::effectModeReplySize;
-    return flag.size();
-}
-
-// The full length of a parameter block reply when the pattern asks for one
-// (10 n padded to that length), else 0.
-int blockReplyLength(const QByteArray &flag)
-{
-    if (flag.size() < 2 || flag.at(0) != Protocol::blockMarker)
-        return 0;
-    const int length = Protocol::blockLength(static_cast<unsigned char>(flag.at(1)));
-    return flag.size() == length ? length : 0;
-}
-
-// What an answer to this pattern begins with, and how many bytes it holds:
-// a block is known by its marker and its length.
-QByteArray answerMarker(const QByteArray &flag)
-{
-    return blockReplyLength(flag) > 0 ? flag.left(2) : flag;
-}
-
-int answerSize(const QByteArray &flag)
-{
-    const int length = blockReplyLength(flag);
-    return length > 0 ? length : completeReplySize(flag);
-}
-
 // Linux reports a hung-up terminal (adapter unplugged, pseudo-terminal master
 // closed) as a read error, and keeps reporting it; the device node is gone then.
 bool deviceGone(const QString &portName)
@@ -116,46 +78,6 @@ QByteArray bytesOf(const unsigned char *first, const unsigned char *last)
 }
 
 } // namespace
-
-void CommunicationThread::Arrived::append(const QByteArray &more, qint64 time)
-{
-    if (more.isEmpty())
-        return;
-    bytes.append(more);
-    pieces.append(Piece{bytes.size(), time});
-}
-
-void CommunicationThread::Arrived::append(const Arrived &more)
-{
-    const int offset = bytes.size();
-    bytes.append(more.bytes);
-    for (const Piece &piece : more.pieces)
-        pieces.append(Piece{offset + piece.end, piece.at});
-}
-
-void CommunicationThread::Arrived::dropFront(int count)
-{
-    bytes.remove(0, count);
-    QList<Piece> kept;
-    for (const Piece &piece : qAsConst(pieces))
-        if (piece.end > count)
-            kept.append(Piece{piece.end - count, piece.at});
-    pieces = kept;
-}
-
-void CommunicationThread::Arrived::clear()
-{
-    bytes.clear();
-    pieces.clear();
-}
-
-qint64 CommunicationThread::Arrived::timeOf(int index) const
-{
-    for (const Piece &piece : pieces)
-        if (index < piece.end)
-            return piece.at;
-    return pieces.isEmpty() ? 0 : pieces.last().at;
-}
 
 CommunicationThread *CommunicationThread::instance = nullptr;
 
@@ -297,7 +219,7 @@ bool CommunicationThread::NetworkInit()
 bool CommunicationThread::probe(QIODevice *device, int waitMs)
 {
     owed.reset();
-    unread.clear();
+    reader.dropUnread();
     const quint64 probeId = nextCommandId++;
     for (int attempt = 0; attempt < probeTries; ++attempt) {
         device->write(&Protocol::linkProbeByte, 1);
@@ -465,66 +387,27 @@ qint64 CommunicationThread::now() const
     return clock.elapsed();
 }
 
-// The earliest complete answer in the bytes of a kind some transmission waits for.
-CommunicationThread::Answer CommunicationThread::firstAnswer(const QByteArray &bytes) const
+// The kinds of answer owed, oldest first.
+QList<QByteArray> CommunicationThread::owedReplies() const
 {
-    Answer first;
-    for (const OwedAnswers::Transmission &transmission : owed.owed()) {
-        const QByteArray &flag = transmission.reply;
-        const bool block = blockReplyLength(flag) > 0;
-        // A block has no pattern of its own beyond its marker, which its data
-        // may hold too: it is taken only where the bytes begin, or where an
-        // answer taken before it ended.
-        const int at = block ? (bytes.startsWith(answerMarker(flag)) ? 0 : -1) : bytes.indexOf(flag);
-        if (at < 0)
-            continue;
-        const int size = answerSize(flag);
-        if (bytes.size() - at < size)
-            continue;
-        if (block && holdsOtherAnswer(bytes, at, flag))
-            continue;
-        if (first.at < 0 || at < first.at)
-            first = Answer{flag, at, size};
-    }
-    return first;
-}
-
-// A block is known only by its marker and its length: another answer that
-// begins inside that length and is whole in the bytes read means the block
-// was cut short (the rest of it comes later, or never) and is no block. The
-// other answer may be owed, or one taken for lost that came after all.
-bool CommunicationThread::holdsOtherAnswer(const QByteArray &bytes, int at, const QByteArray &blockFlag) const
-{
-    QList<QByteArray> others = owed.doubtful();
+    QList<QByteArray> replies;
     for (const OwedAnswers::Transmission &transmission : owed.owed())
-        others.append(transmission.reply);
-    const int end = at + blockReplyLength(blockFlag);
-    for (const QByteArray &flag : qAsConst(others)) {
-        if (flag == blockFlag)
-            continue;
-        const QByteArray marker = answerMarker(flag);
-        const int size = answerSize(flag);
-        for (int inside = bytes.indexOf(marker, at + 1); inside >= 0 && inside < end;
-             inside = bytes.indexOf(marker, inside + 1))
-            if (bytes.size() - inside >= size)
-                return true;
-    }
-    return false;
+        replies.append(transmission.reply);
+    return replies;
 }
 
-// Takes every complete answer out of the bytes, in order, each at the time
+// Takes every complete answer out of the read, in order, each at the time
 // its last byte arrived. True when one answered the command in flight;
 // headReply then holds the bytes from that answer on. heard counts the
 // answers that some transmission was owed.
-bool CommunicationThread::takeAnswers(Arrived &arrived, QByteArray *headReply, int *heard)
+bool CommunicationThread::takeAnswers(QByteArray *headReply, int *heard)
 {
     bool headAnswered = false;
     for (;;) {
-        const QByteArray &bytes = arrived.bytes;
-        const Answer answer = firstAnswer(bytes);
-        if (answer.at < 0)
+        const AnswerReader::Answer answer = reader.nextAnswer(owedReplies(), owed.doubtful());
+        if (!answer.found())
             break;
-        const quint64 command = owed.answered(answer.reply, arrived.timeOf(answer.at + answer.size - 1));
+        const quint64 command = owed.answered(answer.reply, answer.arrivedAt);
         const bool forHead = !queueIds.isEmpty() && command == queueIds.first() && !currentFrame.isEmpty();
         *heard += command != 0 ? 1 : 0;
         if (command != 0 && !heardSinceGiveUp) {
@@ -537,46 +420,11 @@ bool CommunicationThread::takeAnswers(Arrived &arrived, QByteArray *headReply, i
             headAnswered = true;
             // The answers to its other copies may follow; they were read
             // with this reply and go with it.
-            *headReply = bytes.mid(answer.at);
+            *headReply = reader.from(answer);
         }
-        arrived.dropFront(answer.at + answer.size);
+        reader.take(answer);
     }
     return headAnswered;
-}
-
-// Keeps what may begin an answer still arriving; the rest answers nothing.
-void CommunicationThread::keepPartialAnswer(Arrived &arrived)
-{
-    const int partial = partialAnswerAt(arrived.bytes);
-    if (partial < 0)
-        arrived.clear();
-    else
-        arrived.dropFront(partial);
-    replyBytes = arrived;
-}
-
-// Where in the bytes an answer to an unanswered transmission may have begun
-// and is still arriving, or -1.
-int CommunicationThread::partialAnswerAt(const QByteArray &bytes) const
-{
-    int keepFrom = -1;
-    for (const OwedAnswers::Transmission &transmission : owed.owed()) {
-        const QByteArray &flag = transmission.reply;
-        int at = -1;
-        if (blockReplyLength(flag) > 0) {
-            at = bytes.indexOf(flag.left(2));
-            if (at < 0 && bytes.endsWith(flag.left(1)))
-                at = bytes.size() - 1;
-        } else {
-            at = bytes.indexOf(flag);
-            for (int length = qMin(flag.size() - 1, bytes.size()); at < 0 && length > 0; --length)
-                if (bytes.endsWith(flag.left(length)))
-                    at = bytes.size() - length;
-        }
-        if (at >= 0 && (keepFrom < 0 || at < keepFrom))
-            keepFrom = at;
-    }
-    return keepFrom;
 }
 
 // Overdue answers owed for commands before the one in flight are not coming.
@@ -605,30 +453,27 @@ void CommunicationThread::acceptHead(const QByteArray &reply)
 
 void CommunicationThread::restartReply()
 {
-    replyBytes.clear();
+    reader.dropPartialAnswer();
     resendHeld = false;
 }
 
 void CommunicationThread::timerRead()
 {
     const qint64 pollAt = now();
-    Arrived fresh = unread;
-    unread.clear();
-    fresh.append(readAvailable(), pollAt);
+    reader.arrive(readAvailable(), pollAt);
+    const QByteArray fresh = reader.startRead();
     if (!currentFrame.isEmpty())
         ++retryCount;
-    qDebug() << "read===============" << fresh.bytes.left(tracedReadBytes).toHex() << fresh.bytes.size();
+    qDebug() << "read===============" << fresh.left(tracedReadBytes).toHex() << fresh.size();
 
-    Arrived collected = replyBytes;
-    collected.append(fresh);
     QByteArray headReply;
     int heard = 0;
-    const bool headAnswered = !fresh.isEmpty() && takeAnswers(collected, &headReply, &heard);
+    const bool headAnswered = !fresh.isEmpty() && takeAnswers(&headReply, &heard);
     if (headAnswered) {
         acceptHead(headReply);
         return;
     }
-    keepPartialAnswer(collected);
+    reader.keepPartialAnswer(owedReplies());
     // The processor is answering, however far behind: the count to the
     // give-up restarts.
     if (heard > 0 && !currentFrame.isEmpty())
@@ -642,7 +487,7 @@ void CommunicationThread::timerRead()
         if (!owed.copyMayGo(pollAt))
             return;
         // The reply has begun: wait one more poll for the rest before asking again.
-        if (!replyBytes.isEmpty() && !resendHeld) {
+        if (reader.holdsPartialAnswer() && !resendHeld) {
             resendHeld = true;
             return;
         }
@@ -659,16 +504,14 @@ void CommunicationThread::bytesArrived()
     auto *device = qobject_cast<QIODevice *>(sender());
     if (!device || probing)
         return;
-    unread.append(device->readAll(), now());
+    reader.arrive(device->readAll(), now());
     if (!expectedReplies.isEmpty())
         return;
-    Arrived collected = replyBytes;
-    collected.append(unread);
-    unread.clear();
+    reader.startRead();
     QByteArray headReply;
     int heard = 0;
-    takeAnswers(collected, &headReply, &heard);
-    keepPartialAnswer(collected);
+    takeAnswers(&headReply, &heard);
+    reader.keepPartialAnswer(owedReplies());
 }
 
 void CommunicationThread::Close()
@@ -700,7 +543,7 @@ void CommunicationThread::Close()
     retryCount = 1;
     sendDelay = firstSendDelayMs;
     restartReply();
-    unread.clear();
+    reader.dropUnread();
     owed.reset();
     heardSinceGiveUp = true;
 }

@@ -1,6 +1,7 @@
 #ifndef COMMUNICATIONTHREAD_H
 #define COMMUNICATIONTHREAD_H
 
+#include "connect/answerreader.h"
 #include "connect/owedanswers.h"
 
 #include <QByteArray>
@@ -87,35 +88,6 @@ private slots:
     void bytesArrived();
 
 private:
-    // Bytes read from the processor, each with the time it arrived: the
-    // processor's time is learned from when its answers came, not from when
-    // a poll read them.
-    struct Arrived {
-        QByteArray bytes;
-        void append(const QByteArray &more, qint64 time);
-        void append(const Arrived &more);
-        void dropFront(int count);
-        void clear();
-        bool isEmpty() const { return bytes.isEmpty(); }
-        // When the byte at index arrived.
-        qint64 timeOf(int index) const;
-
-    private:
-        // Where each piece read at once ends in bytes, and when it came.
-        struct Piece {
-            int end;
-            qint64 at;
-        };
-        QList<Piece> pieces;
-    };
-
-    // An answer found in the bytes read.
-    struct Answer {
-        QByteArray reply;      // the kind of answer
-        int at = -1;           // where it begins in the bytes; -1: none
-        int size = 0;
-    };
-
     CommunicationThread();
 
     void refreshPortNames();
@@ -123,12 +95,9 @@ private:
     void sendNext();
     void transmitted();
     QByteArray readAvailable();
-    Answer firstAnswer(const QByteArray &bytes) const;
-    bool holdsOtherAnswer(const QByteArray &bytes, int at, const QByteArray &blockFlag) const;
-    bool takeAnswers(Arrived &arrived, QByteArray *headReply, int *heard);
-    void keepPartialAnswer(Arrived &arrived);
+    QList<QByteArray> owedReplies() const;
+    bool takeAnswers(QByteArray *headReply, int *heard);
     bool probe(QIODevice *device, int waitMs);
-    int partialAnswerAt(const QByteArray &bytes) const;
     void forgetOverdue(qint64 at);
     void acceptHead(const QByteArray &reply);
     void restartReply();
@@ -155,11 +124,9 @@ private:
     QByteArray rpFlag;
     QString currentPortName;
 
-    // Bytes read in an earlier poll that may begin an answer still to come;
-    // an answer may straddle polls.
-    Arrived replyBytes;
-    // Bytes read as they arrived, for the next poll.
-    Arrived unread;
+    // Bytes read as they arrived, for the next poll, and an answer begun in
+    // an earlier poll: an answer may straddle polls.
+    AnswerReader reader;
     // An answer still arriving holds back one re-send of the same transmission.
     bool resendHeld = false;
     // A port scan or network probe is reading the answers itself.
