@@ -398,8 +398,8 @@ QList<QByteArray> CommunicationThread::owedReplies() const
 
 // Takes every complete answer out of the read, in order, each at the time
 // its last byte arrived. True when one answered the command in flight;
-// headReply then holds the bytes from that answer on. heard counts the
-// answers that some transmission was owed.
+// headReply, when given, then holds the bytes from that answer on. heard,
+// when given, counts the answers that some transmission was owed.
 bool CommunicationThread::takeAnswers(QByteArray *headReply, int *heard)
 {
     bool headAnswered = false;
@@ -409,7 +409,8 @@ bool CommunicationThread::takeAnswers(QByteArray *headReply, int *heard)
             break;
         const quint64 command = owed.answered(answer.reply, answer.arrivedAt);
         const bool forHead = !queueIds.isEmpty() && command == queueIds.first() && !currentFrame.isEmpty();
-        *heard += command != 0 ? 1 : 0;
+        if (heard && command != 0)
+            ++*heard;
         if (command != 0 && !heardSinceGiveUp) {
             heardSinceGiveUp = true;
             // The reply to a command in flight tells the panel itself.
@@ -420,7 +421,8 @@ bool CommunicationThread::takeAnswers(QByteArray *headReply, int *heard)
             headAnswered = true;
             // The answers to its other copies may follow; they were read
             // with this reply and go with it.
-            *headReply = reader.from(answer);
+            if (headReply)
+                *headReply = reader.from(answer);
         }
         reader.take(answer);
     }
@@ -508,9 +510,7 @@ void CommunicationThread::bytesArrived()
     if (!expectedReplies.isEmpty())
         return;
     reader.startRead();
-    QByteArray headReply;
-    int heard = 0;
-    takeAnswers(&headReply, &heard);
+    takeAnswers();
     reader.keepPartialAnswer(owedReplies());
 }
 

@@ -96,7 +96,7 @@ private:
     void transmitted();
     QByteArray readAvailable();
     QList<QByteArray> owedReplies() const;
-    bool takeAnswers(QByteArray *headReply, int *heard);
+    bool takeAnswers(QByteArray *headReply = nullptr, int *heard = nullptr);
     bool probe(QIODevice *device, int waitMs);
     void forgetOverdue(qint64 at);
     void acceptHead(const QByteArray &reply);
