@@ -100,7 +100,7 @@ QByteArray AnswerReader::startRead()
     return fresh;
 }
 
-AnswerReader::Answer AnswerReader::nextAnswer(const QList<QByteArray> &owed, const QList<QByteArray> &late) const
+AnswerReader::Answer AnswerReader::nextAnswer(const QList<QByteArray> &owed) const
 {
     const QByteArray &bytes = reading.bytes;
     Answer first;
@@ -115,7 +115,7 @@ AnswerReader::Answer AnswerReader::nextAnswer(const QList<QByteArray> &owed, con
         const int size = answerSize(flag);
         if (bytes.size() - at < size)
             continue;
-        if (block && holdsOtherAnswer(bytes, at, flag, owed, late))
+        if (block && holdsOtherAnswer(bytes, at, flag, owed))
             continue;
         if (first.at < 0 || at < first.at)
             first = Answer{flag, at, size, 0};
@@ -127,23 +127,20 @@ AnswerReader::Answer AnswerReader::nextAnswer(const QList<QByteArray> &owed, con
 
 // A block is known only by its marker and its length: another answer that
 // begins inside that length and is whole in the bytes read means the block
-// was cut short (the rest of it comes later, or never) and is no block. The
-// other answer may be owed, or one taken for lost that came after all.
+// was cut short (the rest of it comes later, or never) and is no block.
 bool AnswerReader::holdsOtherAnswer(const QByteArray &bytes, int at, const QByteArray &blockFlag,
-                                    const QList<QByteArray> &owed, const QList<QByteArray> &late)
+                                    const QList<QByteArray> &owed)
 {
     const int end = at + blockReplyLength(blockFlag);
-    for (const QList<QByteArray> *kinds : {&late, &owed}) {
-        for (const QByteArray &flag : *kinds) {
-            if (flag == blockFlag)
-                continue;
-            const QByteArray marker = answerMarker(flag);
-            const int size = answerSize(flag);
-            for (int inside = bytes.indexOf(marker, at + 1); inside >= 0 && inside < end;
-                 inside = bytes.indexOf(marker, inside + 1))
-                if (bytes.size() - inside >= size)
-                    return true;
-        }
+    for (const QByteArray &flag : owed) {
+        if (flag == blockFlag)
+            continue;
+        const QByteArray marker = answerMarker(flag);
+        const int size = answerSize(flag);
+        for (int inside = bytes.indexOf(marker, at + 1); inside >= 0 && inside < end;
+             inside = bytes.indexOf(marker, inside + 1))
+            if (bytes.size() - inside >= size)
+                return true;
     }
     return false;
 }

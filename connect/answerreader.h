@@ -10,7 +10,7 @@
 // reads; what may begin one is held for the next read, the rest dropped.
 //
 // It knows answers only by their kind (the reply a transmission waits for):
-// the link tells it which kinds are owed, and which may still come late.
+// the link tells it which kinds are owed.
 class AnswerReader
 {
 public:
@@ -28,9 +28,8 @@ public:
     // Begins a read: the answer held from the last read, then everything
     // that arrived since. Returns what arrived since.
     QByteArray startRead();
-    // The earliest whole answer in the read of one of the kinds owed; late:
-    // kinds whose answers may still come although not owed any more.
-    Answer nextAnswer(const QList<QByteArray> &owed, const QList<QByteArray> &late) const;
+    // The earliest whole answer in the read of one of the kinds owed.
+    Answer nextAnswer(const QList<QByteArray> &owed) const;
     // The read from the answer on: the answers that follow it came with it.
     QByteArray from(const Answer &answer) const;
     // Takes the answer, and whatever came before it, out of the read.
@@ -64,7 +63,7 @@ private:
     };
 
     static bool holdsOtherAnswer(const QByteArray &bytes, int at, const QByteArray &blockFlag,
-                                 const QList<QByteArray> &owed, const QList<QByteArray> &late);
+                                 const QList<QByteArray> &owed);
     static int partialAnswerAt(const QByteArray &bytes, const QList<QByteArray> &owed);
 
     // What may begin an answer, held from the last read.

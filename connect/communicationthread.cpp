@@ -337,6 +337,16 @@ void CommunicationThread::sendNext()
         return;
     }
 
+    // An answer names only its setting: while another command's answer of
+    // the same setting may come, this one waits, so that the answer cannot
+    // be taken for its own. The polls look again.
+    headHeld = sends == 0 && !owed.settingFree(expectedReplies.first(), queueIds.first());
+    if (headHeld) {
+        if (!readTimer->isActive())
+            readTimer->start(readInterval);
+        return;
+    }
+
     // A beginning read before this transmission does not begin its answer:
     // it was held for a poll and did not come whole.
     restartReply();
@@ -404,7 +414,7 @@ bool CommunicationThread::takeAnswers(QByteArray *headReply, int *heard)
 {
     bool headAnswered = false;
     for (;;) {
-        const AnswerReader::Answer answer = reader.nextAnswer(owedReplies(), owed.doubtful());
+        const AnswerReader::Answer answer = reader.nextAnswer(owedReplies());
         if (!answer.found())
             break;
         const quint64 command = owed.answered(answer.reply, answer.arrivedAt);
@@ -439,7 +449,6 @@ void CommunicationThread::acceptHead(const QByteArray &reply)
 {
     qDebug() << "checkFlag" << expectedReplies.size() << sendQueue.size() << expectedReplies.first().toHex()
              << sendQueue.first().toHex();
-    const bool certain = !owed.isDoubtful(expectedReplies.first());
     currentFrame.clear();
     retryCount = 1;
     expectedReplies.removeFirst();
@@ -449,7 +458,7 @@ void CommunicationThread::acceptHead(const QByteArray &reply)
     readTimer->stop();
     sendDelay = firstSendDelayMs;
     sendNext();
-    emit CommandAnswered(answered, certain);
+    emit CommandAnswered(answered, true);
     emit ReadyRead(reply);
 }
 
@@ -480,10 +489,19 @@ void CommunicationThread::timerRead()
     // give-up restarts.
     if (heard > 0 && !currentFrame.isEmpty())
         retryCount = 1;
+    if (headHeld) {
+        sendHeldHead(pollAt);
+        return;
+    }
     if (expectedReplies.isEmpty() || retryCount % 2 != 0)
         return;
     forgetOverdue(pollAt);
-    if (retryCount <= giveUpRetryCount) {
+    if (retryCount > giveUpRetryCount) {
+        // The last copy, sent into the silence, has the processor's own time
+        // to be answered before the link gives up.
+        if (!owed.lastHadItsTime(pollAt))
+            return;
+    } else {
         // A copy sent now would wait behind what the processor is still
         // working through, and cost it the whole time again.
         if (!owed.copyMayGo(pollAt))
@@ -494,6 +512,18 @@ void CommunicationThread::timerRead()
             return;
         }
     }
+    sendNext();
+}
+
+// The command in flight waits for another command's answer of its setting:
+// it goes once that answer came or is overdue. The count to the give-up
+// starts when it goes.
+void CommunicationThread::sendHeldHead(qint64 at)
+{
+    forgetOverdue(at);
+    if (!owed.settingFree(expectedReplies.first(), queueIds.first()))
+        return;
+    retryCount = 1;
     sendNext();
 }
 
@@ -540,6 +570,7 @@ void CommunicationThread::Close()
     // The next link starts clean: no frame in flight, no count, no slowed
     // sending, nothing owed.
     currentFrame.clear();
+    headHeld = false;
     retryCount = 1;
     sendDelay = firstSendDelayMs;
     restartReply();

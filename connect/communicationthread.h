@@ -99,6 +99,7 @@ private:
     bool takeAnswers(QByteArray *headReply = nullptr, int *heard = nullptr);
     bool probe(QIODevice *device, int waitMs);
     void forgetOverdue(qint64 at);
+    void sendHeldHead(qint64 at);
     void acceptHead(const QByteArray &reply);
     void restartReply();
     qint64 now() const;
@@ -112,6 +113,8 @@ private:
     QByteArray currentFrame;
     // How often currentFrame has gone out since it became the head.
     int sends = 0;
+    // currentFrame waits to go out for another command's answer of its setting.
+    bool headHeld = false;
     QList<QByteArray> expectedReplies;
     QTimer *readTimer = nullptr;
     QTimer *sendTimer = nullptr;

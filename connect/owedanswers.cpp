@@ -15,152 +15,149 @@ constexpr double variationFactor = 4;
 // No sample: the answer tells nothing of the processor's time.
 constexpr qint64 noSample = -1;
 
+// A transmission taken for lost is no longer expected to hold the processor.
+bool inLine(const OwedAnswers::Transmission &transmission)
+{
+    return !transmission.lost;
+}
+
 } // namespace
 
 void OwedAnswers::sent(const QByteArray &reply, quint64 command, qint64 at, bool copy)
 {
-    add(Transmission{reply, command, at, copy, false, false});
+    Transmission transmission;
+    transmission.reply = reply;
+    transmission.command = command;
+    transmission.wireAt = at;
+    transmission.copy = copy;
+    add(transmission);
 }
 
 void OwedAnswers::probeSent(const QByteArray &reply, quint64 command, qint64 at, bool copy)
 {
-    add(Transmission{reply, command, at, copy, false, true});
+    Transmission transmission;
+    transmission.reply = reply;
+    transmission.command = command;
+    transmission.wireAt = at;
+    transmission.copy = copy;
+    transmission.probe = true;
+    add(transmission);
 }
 
 void OwedAnswers::add(const Transmission &transmission)
 {
-    if (transmissions.isEmpty())
+    if (std::none_of(transmissions.cbegin(), transmissions.cend(), inLine))
         longestTook = 0;
-    transmissions.append(transmission);
-    if (transmission.copy && waitMs() < longestWaitMs)
+    if (transmission.copy && waitMs() < longestWaitMs && copyFollowsSilence(transmission.command))
         ++doublings;
+    transmissions.append(transmission);
+}
+
+bool OwedAnswers::copyFollowsSilence(quint64 command) const
+{
+    for (auto each = transmissions.crbegin(); each != transmissions.crend(); ++each)
+        if (each->command == command)
+            return lateAnswerAt < each->wireAt;
+    return true;
 }
 
 quint64 OwedAnswers::answered(const QByteArray &reply, qint64 at)
 {
-    const int index = creditFor(reply, at);
-    if (index < 0)
+    int index = 0;
+    while (index < transmissions.size()
+           && (transmissions.at(index).reply != reply || transmissions.at(index).wireAt > at))
+        ++index;
+    if (index == transmissions.size())
         return 0;
-    const quint64 command = transmissions.at(index).command;
+    const Transmission answer = transmissions.at(index);
     const qint64 took = at - earliestStart(index);
-    const qint64 sample = sampleFor(index, reply, took, at);
-    // An answer to a transmission given up on may end a silence, not a frame.
-    if (!transmissions.at(index).givenUp)
+    const qint64 sample = sampleFor(index, took, at);
+    // A late answer to one taken for lost, or one given up on, may end a
+    // silence rather than a frame.
+    if (!answer.lost && !answer.givenUp)
         longestTook = qMax(longestTook, qMin(took, longestWaitMs));
+    if (answer.lost)
+        lateAnswerAt = at;
 
-    takeForLost(index);
-    transmissions.removeFirst();
-    // Another kind of answer came after the doubtful ones: nothing more of
-    // theirs is on its way.
-    if (!doubtfulReplies.contains(reply))
-        doubtfulReplies.clear();
+    transmissions.erase(transmissions.begin(), transmissions.begin() + index + 1);
     if (sample != noSample)
         learn(sample);
     lastAnswerAt = qMax(lastAnswerAt, at);
-    spacingArmed = !transmissions.isEmpty() && transmissions.first().wireAt <= at;
-    return command;
+    return answer.command;
 }
 
 // The processor's time over a frame that this answer tells, or noSample;
 // took is the time since the processor could start on transmission index.
-qint64 OwedAnswers::sampleFor(int index, const QByteArray &reply, qint64 took, qint64 at) const
+qint64 OwedAnswers::sampleFor(int index, qint64 took, qint64 at) const
 {
     const Transmission &answer = transmissions.at(index);
-    // A probe may be answered at once, whatever a frame takes.
-    if (answer.probe)
+    // A probe may be answered at once, whatever a frame takes; and an answer
+    // given up on ends a silence.
+    if (answer.probe || answer.givenUp)
         return noSample;
-    // Karn's rule: not an answer that a copy, another transmission waiting
-    // for the same answer, or a late answer to one taken for lost could have
-    // given.
-    const bool alike = std::count_if(transmissions.cbegin(), transmissions.cend(),
-                                     [&reply](const Transmission &each) { return each.reply == reply; })
-        > 1;
-    if (!answer.copy && !alike && !doubtfulReplies.contains(reply))
+    // Every transmission that may have given it: this one and those alike
+    // that left before the answer came, had the answers between been lost.
+    qint64 lastGiverLeft = answer.wireAt;
+    int givers = 0;
+    for (int each = index; each < transmissions.size(); ++each) {
+        const Transmission &later = transmissions.at(each);
+        if (later.reply == answer.reply && later.wireAt <= at) {
+            lastGiverLeft = qMax(lastGiverLeft, later.wireAt);
+            ++givers;
+        }
+    }
+    // Karn's rule: only a first transmission that nothing else could have answered.
+    if (givers == 1 && !answer.copy && !answer.lost)
         return took;
-    // The processor was already holding the next frame when it gave the
-    // answer before, as that frame left before the answer came: it has spent
-    // the time since on one frame.
-    if (spacingArmed && transmissions.first().wireAt <= lastAnswerAt)
+    // Whichever gave it, the processor held it when it gave the answer
+    // before, and has spent the time since on one frame. (After a give-up,
+    // only what left since is not given up on, and it left after that.)
+    if (lastAnswerAt >= 0 && lastGiverLeft <= lastAnswerAt)
         return at - lastAnswerAt;
     return noSample;
 }
 
-// Which transmission an answer belongs to. The processor answers in order,
-// so the answers to the transmissions before that one were lost.
-// 1. Nothing answers before it has left.
-// 2. Of the transmissions alike that the answer came in time for (within the
-//    wait of when the processor could start on it), where the answers before
-//    may have been lost, the one whose time it tells is nearest the usual
-//    (the oldest of them while the processor is untimed).
-// 3. Otherwise the oldest alike: a processor slower than it was explains a
-//    late answer as well as lost ones do, and costs only a copy if wrong.
-int OwedAnswers::creditFor(const QByteArray &reply, qint64 at) const
+bool OwedAnswers::settingFree(const QByteArray &reply, quint64 command) const
 {
-    QList<int> alike;
-    for (int index = 0; index < transmissions.size() && transmissions.at(index).wireAt <= at; ++index)
-        if (transmissions.at(index).reply == reply)
-            alike.append(index);
-    if (alike.isEmpty())
-        return -1;
-    const qint64 base = baseWaitMs();
-    int best = -1;
-    double bestOff = 0;
-    for (int k = 0; k < alike.size(); ++k) {
-        const qint64 took = at - earliestStart(alike.at(k));
-        if (took > base || (k > 0 && !mayFollowLostAnswers(transmissions.at(alike.at(k)), k)))
-            continue;
-        // Untimed, no time is usual: the oldest in time.
-        const double off = std::abs(double(took) - smoothedTime);
-        if (best < 0 || (timed && off < bestOff)) {
-            best = alike.at(k);
-            bestOff = off;
-        }
-    }
-    return best >= 0 ? best : alike.first();
-}
-
-// Whether the lostBefore answers alike owed before the candidate may have
-// been lost, rather than the processor being slower than it was: one lost
-// answer is likelier than a slower processor; and before a command's first
-// transmission, what is owed alike is leftovers of earlier commands, which
-// the processor had every chance to answer.
-bool OwedAnswers::mayFollowLostAnswers(const Transmission &candidate, int lostBefore)
-{
-    return lostBefore == 1 || !candidate.copy;
+    return std::none_of(transmissions.cbegin(), transmissions.cend(), [&](const Transmission &each) {
+        return each.reply == reply && each.command != command && !each.lost && !each.givenUp;
+    });
 }
 
 bool OwedAnswers::copyMayGo(qint64 now) const
 {
+    const qint64 lastStart = expectedLastStart(frameTimeMs());
+    return lastStart < 0 || now >= lastStart + waitMs();
+}
+
+bool OwedAnswers::lastHadItsTime(qint64 now) const
+{
     if (transmissions.isEmpty())
         return true;
-    return now >= expectedStart(transmissions.size() - 1, frameTimeMs()) + waitMs();
+    const qint64 allowed = qMax(baseWaitMs(), frameTimeMs() + leastWaitMs);
+    return now >= transmissions.last().wireAt + allowed;
 }
 
 void OwedAnswers::forgetOverdue(qint64 now, quint64 current)
 {
-    if (transmissions.isEmpty())
-        return;
     const qint64 wait = waitMs();
-    if (now < expectedStart(transmissions.size() - 1, qMax(wait, frameTimeMs())) + wait)
+    const qint64 lastStart = expectedLastStart(qMax(wait, frameTimeMs()));
+    if (lastStart < 0 || now < lastStart + wait)
         return;
-    int earlier = 0;
-    while (earlier < transmissions.size() && transmissions.at(earlier).command != current)
-        ++earlier;
-    takeForLost(earlier);
+    for (Transmission &transmission : transmissions)
+        if (transmission.command != current)
+            transmission.lost = true;
 }
 
 void OwedAnswers::giveUp()
 {
-    int earlier = 0;
-    while (earlier < transmissions.size() && transmissions.at(earlier).givenUp)
-        ++earlier;
-    takeForLost(earlier);
+    transmissions.erase(std::remove_if(transmissions.begin(), transmissions.end(),
+                                       [](const Transmission &each) { return each.givenUp; }),
+                        transmissions.end());
     for (Transmission &transmission : transmissions)
         transmission.givenUp = true;
-    // After a silence that long, the next answer's distance from the last
-    // tells nothing of a frame; nor did the copies sent into it: a processor
-    // that answers again is asked again at its usual wait.
-    spacingArmed = false;
+    // The copies sent into the silence tell nothing of the processor's
+    // time: one that answers again is asked again at its usual wait.
     doublings = 0;
 }
 
@@ -209,18 +206,12 @@ qint64 OwedAnswers::earliestStart(int index) const
     return qMax(transmissions.at(index).wireAt, lastAnswerAt);
 }
 
-qint64 OwedAnswers::expectedStart(int index, qint64 perFrame) const
+qint64 OwedAnswers::expectedLastStart(qint64 perFrame) const
 {
+    if (transmissions.isEmpty())
+        return -1;
     qint64 start = earliestStart(0);
-    for (int next = 1; next <= index; ++next)
-        start = qMax(transmissions.at(next).wireAt, start + perFrame);
+    for (int index = 1; index < transmissions.size(); ++index)
+        start = qMax(transmissions.at(index).wireAt, start + perFrame);
     return start;
-}
-
-void OwedAnswers::takeForLost(int count)
-{
-    for (int index = 0; index < count; ++index)
-        if (!doubtfulReplies.contains(transmissions.at(index).reply))
-            doubtfulReplies.append(transmissions.at(index).reply);
-    transmissions.erase(transmissions.begin(), transmissions.begin() + count);
 }

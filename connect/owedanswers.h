@@ -8,18 +8,25 @@
 //
 // The processor works through what it receives in order, one frame at a time,
 // and answers every frame, copies included; a frame or its answer may be lost
-// on the line. Its time over a frame is learned the way TCP learns a path's
+// on the line. An answer names only its kind (the setting it answers), so the
+// link keeps one rule that makes every answer certain: a command goes out
+// only when no answer of its kind is owed to another command (see
+// settingFree). An answer then goes to the oldest transmission of its kind:
+// one of the same command, or one taken for lost whose answer came late after
+// all, which confirms nothing.
+//
+// The processor's time over a frame is learned the way TCP learns a path's
 // round trip (RFC 6298): a smoothed time and its variation, and a wait of the
 // one plus a margin for the other. A time is taken from
 // - an answer that no other transmission could have given (Karn's rule): a
-//   first transmission, nothing else owed of its kind, and no earlier answer
-//   of its kind that may still come; timed from when the processor could
-//   start on it, once the answer before it came;
-// - the spacing of two answers, when the frame after the first had left
-//   before the first answer came: it then started on that frame at
-//   once, whichever transmissions the two answers belong to. So a processor
-//   slower than learned, which draws copies, is timed from the second answer
-//   of what it has to work through.
+//   first transmission, with no copy of it sent before the answer came;
+//   timed from when the processor could start on it, once the answer before
+//   it came;
+// - the spacing of two answers, when every transmission that may have given
+//   the second had left before the first came: the processor then started on
+//   it at once, whichever transmissions the two answers belong to. So a
+//   processor slower than learned, which draws copies, is timed from the
+//   second answer of what it has to work through.
 // Every copy doubles the wait, until a time is taken again.
 //
 // It has no port and no timer: the link tells it what left and what came, in
@@ -34,6 +41,7 @@ public:
         bool copy = false;    // the command had gone out before
         bool givenUp = false; // the link gave up on it
         bool probe = false;   // the connect's probe: a unit may answer it at once
+        bool lost = false;    // taken for lost: a late answer to it confirms nothing
     };
 
     // A processor not yet timed is given this long, as RFC 6298 gives a path.
@@ -52,11 +60,17 @@ public:
     // its own: only its place in the processor's line.
     void probeSent(const QByteArray &reply, quint64 command, qint64 at, bool copy);
 
-    // An answer of this kind arrived. It goes to the transmission that most
-    // likely gave it (see creditFor); the transmissions before it were lost.
-    // Returns the command it answered, 0 when no transmission that had left
-    // by then waits for an answer of its kind.
+    // An answer of this kind arrived. It goes to the oldest transmission of
+    // its kind that had left by then; the processor answers in order, so
+    // whatever was owed before that one is not coming. Returns the command
+    // that transmission carried (one taken for lost or given up on carried an
+    // earlier command), 0 when nothing that had left waits for this kind.
     quint64 answered(const QByteArray &reply, qint64 at);
+
+    // Whether a command may go out with this answer kind: nothing of its
+    // kind is owed to another command, but what was taken for lost or given
+    // up on. The link takes overdue answers for lost first (forgetOverdue).
+    bool settingFree(const QByteArray &reply, quint64 command) const;
 
     // A copy may go once the processor can no longer be working through any
     // owed transmission: each is started once the one before is answered and
@@ -64,31 +78,29 @@ public:
     // started.
     bool copyMayGo(qint64 now) const;
 
+    // Whether the last transmission has had the processor's own time over a
+    // frame to be answered: a copy sent into a silence is given that long
+    // before the link gives up.
+    bool lastHadItsTime(qint64 now) const;
+
     // Once the processor has been quiet for longer than it could take over
     // every owed transmission, allowing each the whole wait (or the time it
-    // may take over a frame of its line, when longer), those of
-    // commands other than `current` are not answered any more: left owed,
-    // each would hold the next copy back. Sooner, a slower processor may
-    // still be working through them, and their answers would be taken for
-    // later commands'.
+    // may take over a frame of its line, when longer), those of commands
+    // other than `current` are taken for lost: they no longer hold a copy or
+    // a command of their kind back, and an answer to one that comes late
+    // after all goes to it and confirms nothing.
     void forgetOverdue(qint64 now, quint64 current);
 
-    // The link gave up on what is owed: answers to it may still come, but an
-    // answer alike to a later transmission is that one's. What an earlier
-    // give-up left owed is forgotten: the processor has been silent through
-    // a whole further give-up since, and would have answered it by now. The
-    // wait is no longer doubled.
+    // The link gave up on what is owed: answers to it may still come, and go
+    // to it. What an earlier give-up left owed is forgotten: the processor
+    // has been silent through a whole further give-up since, and would have
+    // answered it by now. The wait is no longer doubled.
     void giveUp();
 
     // A new link: nothing owed, nothing known of the processor.
     void reset();
 
     const QList<Transmission> &owed() const { return transmissions; }
-    // Answers taken for lost (or given up on) that may still come: an answer
-    // like theirs is not certain to be the one waited for, until an answer of
-    // another kind has come after them.
-    const QList<QByteArray> &doubtful() const { return doubtfulReplies; }
-    bool isDoubtful(const QByteArray &reply) const { return doubtfulReplies.contains(reply); }
 
     bool timeKnown() const { return timed; }
     double smoothedTimeMs() const { return smoothedTime; }
@@ -98,6 +110,10 @@ public:
 
 private:
     void add(const Transmission &transmission);
+    // Whether a copy of this command goes because the processor kept silent:
+    // an answer that came since its last transmission left, taken for a late
+    // one of a transmission taken for lost, was most likely its own.
+    bool copyFollowsSilence(quint64 command) const;
     qint64 baseWaitMs() const;
     // The time a frame in the processor's line may take: a processor that
     // just turned slower works through its line at its new pace, which the
@@ -105,32 +121,31 @@ private:
     // tells no time of its own may show it already; one whose time varies
     // may take over any frame of its line as long as it took over one.
     qint64 frameTimeMs() const;
-    qint64 sampleFor(int index, const QByteArray &reply, qint64 took, qint64 at) const;
+    qint64 sampleFor(int index, qint64 took, qint64 at) const;
     void learn(qint64 sampleMs);
     // When the processor could start on transmission index, had every
     // transmission before it been lost.
     qint64 earliestStart(int index) const;
-    // When it is expected to start on transmission index, working through
-    // every one before it, each taking perFrame.
-    qint64 expectedStart(int index, qint64 perFrame) const;
-    int creditFor(const QByteArray &reply, qint64 at) const;
-    static bool mayFollowLostAnswers(const Transmission &candidate, int lostBefore);
-    void takeForLost(int count);
+    // When it is expected to start on the last owed transmission, working
+    // through every one before it, each taking perFrame; -1 when nothing is
+    // owed. (One taken for lost is overdue by then, whatever it took.)
+    qint64 expectedLastStart(qint64 perFrame) const;
 
     QList<Transmission> transmissions;
-    QList<QByteArray> doubtfulReplies;
     bool timed = false;
     double smoothedTime = 0;
     double variation = 0;
     // The longest an answer took, from when the processor could start on
-    // the transmission it went to, since nothing was owed.
+    // the transmission it went to, since nothing was owed but what was
+    // taken for lost.
     qint64 longestTook = 0;
     int doublings = 0;
-    // When the last answer arrived: the processor then starts on the next frame.
-    qint64 lastAnswerAt = 0;
-    // Whether a transmission had left before the last answer came: the next
-    // answer then tells its time from lastAnswerAt.
-    bool spacingArmed = false;
+    // When the last answer arrived: the processor then starts on the next
+    // frame; -1: none yet.
+    qint64 lastAnswerAt = -1;
+    // When the last answer taken for a late one of a transmission taken for
+    // lost came; -1: none.
+    qint64 lateAnswerAt = -1;
 };
 
 #endif // OWEDANSWERS_H

@@ -73,86 +73,82 @@ void TestAnswerReader::readsAnswers_data()
 {
     QTest::addColumn<Steps>("steps");
     QTest::addColumn<Kinds>("owed");
-    QTest::addColumn<Kinds>("late");
     QTest::addColumn<Takens>("taken");
     QTest::addColumn<bool>("holding");
 
     // Arrival times.
-    QTest::newRow("a whole answer") << Steps{arrive(ackA, 100), readNow} << Kinds{ackA} << Kinds()
+    QTest::newRow("a whole answer") << Steps{arrive(ackA, 100), readNow} << Kinds{ackA}
                                     << Takens{{ackA, ackA, 100}} << false;
     QTest::newRow("split across two reads: the time of its last byte")
-        << Steps{arrive("3582", 100), readNow, arrive("0302", 180), readNow} << Kinds{ackA} << Kinds()
+        << Steps{arrive("3582", 100), readNow, arrive("0302", 180), readNow} << Kinds{ackA}
         << Takens{{ackA, ackA, 180}} << false;
     QTest::newRow("split across two pieces of one read: the time of its last byte")
-        << Steps{arrive("3582", 100), arrive("0302", 140), readNow} << Kinds{ackA} << Kinds()
+        << Steps{arrive("3582", 100), arrive("0302", 140), readNow} << Kinds{ackA}
         << Takens{{ackA, ackA, 140}} << false;
     QTest::newRow("two answers in one piece: one time")
-        << Steps{arrive(ackA + ackB, 100), readNow} << Kinds{ackA, ackB} << Kinds()
+        << Steps{arrive(ackA + ackB, 100), readNow} << Kinds{ackA, ackB}
         << Takens{{ackA, ackA + ackB, 100}, {ackB, ackB, 100}} << false;
     QTest::newRow("two answers in two pieces of one read: each its own time")
-        << Steps{arrive(ackA, 100), arrive(ackB, 160), readNow} << Kinds{ackA, ackB} << Kinds()
+        << Steps{arrive(ackA, 100), arrive(ackB, 160), readNow} << Kinds{ackA, ackB}
         << Takens{{ackA, ackA + ackB, 100}, {ackB, ackB, 160}} << false;
     QTest::newRow("three answers in two pieces: each the time of its own piece")
-        << Steps{arrive(ackA + ackB, 100), arrive(ackA, 160), readNow} << Kinds{ackA, ackB} << Kinds()
+        << Steps{arrive(ackA + ackB, 100), arrive(ackA, 160), readNow} << Kinds{ackA, ackB}
         << Takens{{ackA, ackA + ackB + ackA, 100}, {ackB, ackB + ackA, 100}, {ackA, ackA, 160}} << false;
     QTest::newRow("two answers in two reads: each its own time")
-        << Steps{arrive(ackA, 100), readNow, arrive(ackB, 160), readNow} << Kinds{ackA, ackB} << Kinds()
+        << Steps{arrive(ackA, 100), readNow, arrive(ackB, 160), readNow} << Kinds{ackA, ackB}
         << Takens{{ackA, ackA, 100}, {ackB, ackB, 160}} << false;
     QTest::newRow("the effect mode's settings still arriving: the time of the last")
         << Steps{arrive(effectModeReply.left(10), 100), readNow, arrive(effectModeReply.mid(10), 190), readNow}
-        << Kinds{effectModeAck} << Kinds() << Takens{{effectModeAck, effectModeReply, 190}} << false;
+        << Kinds{effectModeAck}  << Takens{{effectModeAck, effectModeReply, 190}} << false;
     QTest::newRow("held, then ended in the first of two pieces: the time of that piece")
         << Steps{arrive(effectModeReply.left(6), 100), readNow, arrive(effectModeReply.mid(6), 150),
                  arrive("ff", 200), readNow}
-        << Kinds{effectModeAck} << Kinds() << Takens{{effectModeAck, effectModeReply + hex("ff"), 150}} << false;
+        << Kinds{effectModeAck}  << Takens{{effectModeAck, effectModeReply + hex("ff"), 150}} << false;
     QTest::newRow("the answers in front of a reply came first")
-        << Steps{arrive(ackB, 100), arrive(ackA, 150), readNow} << Kinds{ackA, ackB} << Kinds()
+        << Steps{arrive(ackB, 100), arrive(ackA, 150), readNow} << Kinds{ackA, ackB}
         << Takens{{ackB, ackB + ackA, 100}, {ackA, ackA, 150}} << false;
 
     // Blocks.
     QTest::newRow("a block at its length") << Steps{arrive(block5Reply, 100), readNow} << Kinds{block5Flag}
-                                           << Kinds() << Takens{{block5Flag, block5Reply, 100}} << false;
+                                            << Takens{{block5Flag, block5Reply, 100}} << false;
     QTest::newRow("a block one byte short is not yet one")
-        << Steps{arrive(block5Reply.left(31), 100), readNow} << Kinds{block5Flag} << Kinds() << Takens() << true;
+        << Steps{arrive(block5Reply.left(31), 100), readNow} << Kinds{block5Flag}  << Takens() << true;
     QTest::newRow("a block cut short by an owed answer is no block")
-        << Steps{arrive(block5HoldingAckA, 100), readNow} << Kinds{block5Flag, ackA} << Kinds()
+        << Steps{arrive(block5HoldingAckA, 100), readNow} << Kinds{block5Flag, ackA}
         << Takens{{ackA, ackA + block5Data(14, 30), 100}} << false;
-    QTest::newRow("a block cut short by an answer that may come late is no block")
-        << Steps{arrive(block5HoldingAckA, 100), readNow} << Kinds{block5Flag} << Kinds{ackA} << Takens()
-        << true;
-    QTest::newRow("an answer neither owed nor late is a block's data")
-        << Steps{arrive(block5HoldingAckA, 100), readNow} << Kinds{block5Flag} << Kinds{ackB}
+    QTest::newRow("an answer not owed is a block's data")
+        << Steps{arrive(block5HoldingAckA, 100), readNow} << Kinds{block5Flag}
         << Takens{{block5Flag, block5HoldingAckA, 100}} << false;
     QTest::newRow("an owed answer just past a block's length leaves it one")
-        << Steps{arrive(block5Reply + ackA, 100), readNow} << Kinds{block5Flag, ackA} << Kinds()
+        << Steps{arrive(block5Reply + ackA, 100), readNow} << Kinds{block5Flag, ackA}
         << Takens{{block5Flag, block5Reply + ackA, 100}, {ackA, ackA, 100}} << false;
     QTest::newRow("a block's marker in another block's data is data")
         << Steps{arrive(hex("1005") + block5Data(0, 10) + hex("1005") + block5Data(12, 30), 100), readNow}
-        << Kinds{block5Flag} << Kinds()
+        << Kinds{block5Flag}
         << Takens{{block5Flag, hex("1005") + block5Data(0, 10) + hex("1005") + block5Data(12, 30), 100}} << false;
 
     // What a read keeps for the next.
     QTest::newRow("bytes that begin no answer are dropped")
-        << Steps{arrive("ffeedd", 100), readNow} << Kinds{ackA} << Kinds() << Takens() << false;
+        << Steps{arrive("ffeedd", 100), readNow} << Kinds{ackA}  << Takens() << false;
     QTest::newRow("an answer not owed is dropped")
-        << Steps{arrive(ackB, 100), readNow} << Kinds{ackA} << Kinds{ackB} << Takens() << false;
+        << Steps{arrive(ackB, 100), readNow} << Kinds{ackA}  << Takens() << false;
     QTest::newRow("bytes after an answer that begin no other are dropped")
-        << Steps{arrive(ackA + hex("ffee"), 100), readNow} << Kinds{ackA} << Kinds()
+        << Steps{arrive(ackA + hex("ffee"), 100), readNow} << Kinds{ackA}
         << Takens{{ackA, ackA + hex("ffee"), 100}} << false;
     QTest::newRow("the start of an answer at the end is kept")
-        << Steps{arrive("ffee3582", 100), readNow} << Kinds{ackA} << Kinds() << Takens() << true;
+        << Steps{arrive("ffee3582", 100), readNow} << Kinds{ackA}  << Takens() << true;
     QTest::newRow("the start of a block is kept, the bytes in front dropped")
         << Steps{arrive(hex("ffee1005") + block5Data(0, 10), 100), readNow, arrive(block5Data(10, 30), 170),
                  readNow}
-        << Kinds{block5Flag} << Kinds() << Takens{{block5Flag, block5Reply, 170}} << false;
+        << Kinds{block5Flag}  << Takens{{block5Flag, block5Reply, 170}} << false;
     QTest::newRow("a block's first byte at the end is kept")
         << Steps{arrive("ff10", 100), readNow, arrive(hex("05") + block5Data(0, 30), 150), readNow}
-        << Kinds{block5Flag} << Kinds() << Takens{{block5Flag, block5Reply, 150}} << false;
+        << Kinds{block5Flag}  << Takens{{block5Flag, block5Reply, 150}} << false;
     QTest::newRow("the start of the next answer after one is kept")
-        << Steps{arrive(ackA + hex("3582"), 100), readNow} << Kinds{ackA, ackB} << Kinds()
+        << Steps{arrive(ackA + hex("3582"), 100), readNow} << Kinds{ackA, ackB}
         << Takens{{ackA, ackA + hex("3582"), 100}} << true;
     QTest::newRow("bytes held that the next read does not complete are dropped")
-        << Steps{arrive("3582", 100), readNow, arrive("ffee", 150), readNow} << Kinds{ackA} << Kinds() << Takens()
+        << Steps{arrive("3582", 100), readNow, arrive("ffee", 150), readNow} << Kinds{ackA}  << Takens()
         << false;
 }
 
@@ -160,7 +156,6 @@ void TestAnswerReader::readsAnswers()
 {
     QFETCH(Steps, steps);
     QFETCH(Kinds, owed);
-    QFETCH(Kinds, late);
     QFETCH(Takens, taken);
     QFETCH(bool, holding);
 
@@ -172,8 +167,8 @@ void TestAnswerReader::readsAnswers()
             continue;
         }
         reader.startRead();
-        for (AnswerReader::Answer answer = reader.nextAnswer(owed, late); answer.found() && read.size() < 10;
-             answer = reader.nextAnswer(owed, late)) {
+        for (AnswerReader::Answer answer = reader.nextAnswer(owed); answer.found() && read.size() < 10;
+             answer = reader.nextAnswer(owed)) {
             read.append(Taken{answer.reply, reader.from(answer), answer.arrivedAt});
             reader.take(answer);
         }
@@ -203,14 +198,14 @@ void TestAnswerReader::readsWhatArrivedSince()
 
     reader.arrive(hex("03"), 30);
     QCOMPARE(reader.startRead().toHex(' '), QByteArray("03"));
-    QVERIFY(!reader.nextAnswer(owed, Kinds()).found());
+    QVERIFY(!reader.nextAnswer(owed).found());
     reader.keepPartialAnswer(owed);
 
     // Unread bytes dropped leave the held start without its end.
     reader.arrive(hex("02"), 40);
     reader.dropUnread();
     QCOMPARE(reader.startRead(), QByteArray());
-    QVERIFY(!reader.nextAnswer(owed, Kinds()).found());
+    QVERIFY(!reader.nextAnswer(owed).found());
     reader.keepPartialAnswer(owed);
     QVERIFY(reader.holdsPartialAnswer());
 
@@ -219,7 +214,7 @@ void TestAnswerReader::readsWhatArrivedSince()
     QVERIFY(!reader.holdsPartialAnswer());
     reader.arrive(hex("0302"), 50);
     reader.startRead();
-    QVERIFY(!reader.nextAnswer(owed, Kinds()).found());
+    QVERIFY(!reader.nextAnswer(owed).found());
     reader.keepPartialAnswer(owed);
     QVERIFY(!reader.holdsPartialAnswer());
 }

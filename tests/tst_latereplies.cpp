@@ -313,6 +313,15 @@ void TestLateReplies::effectModeAfterSlowAnswers()
     QFETCH(int, second);
     const QString done = QStringLiteral("调用完成！");
     leaveEffectMode(first);
+    // A new link, timed by a quick connect: an earlier row's slow answers
+    // taught the last one to wait longer than copyDrawingDelayMs.
+    QTest::mouseClick(find<QPushButton>("pushButton_conn"), Qt::LeftButton);
+    QVERIFY(QTest::qWaitFor([] { return !CommunicationThread::getInstance()->connected; }, roadWaitMs));
+    QVERIFY(waitIdle());
+    const int connected = promptsTitled(QStringLiteral("连接完成！"));
+    QTest::mouseClick(find<QPushButton>("pushButton_conn"), Qt::LeftButton);
+    QVERIFY(waitForPrompts(QStringLiteral("连接完成！"), connected + 1));
+    QVERIFY(waitIdle());
     processor->setReplyDelay(copyDrawingDelayMs);
 
     const int shown = promptsTitled(done);

@@ -3,9 +3,10 @@
 // waits are worked out by hand from RFC 6298 (smoothed time and variation with
 // gains 1/8 and 1/4, a wait of the time plus four variations, at least 80 ms
 // of margin, 1 s before the first time, doubled by every copy up to 6 s),
-// Karn's rule (no time from an answer a copy, another transmission alike or a
-// late answer could have given) and the spacing of answers (the time from an
-// answer to the next, when the processor already held the next frame).
+// Karn's rule (no time from an answer a copy or a transmission taken for lost
+// could have given) and the spacing of answers (the time from an answer to the
+// next, when the processor already held whatever may have given it). An answer
+// goes to the oldest transmission of its kind that had left.
 
 #include "connect/owedanswers.h"
 
@@ -63,9 +64,12 @@ private slots:
     void copiesDoubleTheWait();
     void copyWaitsForTheProcessor_data();
     void copyWaitsForTheProcessor();
-    void creditsTheLikelyTransmission_data();
-    void creditsTheLikelyTransmission();
+    void creditsTheOldestAlike_data();
+    void creditsTheOldestAlike();
+    void oneCommandOfASettingOwed();
     void forgetsOverdueAnswersOfEarlierCommands();
+    void lastHasItsTime_data();
+    void lastHasItsTime();
     void resetForgetsEverything();
 
 private:
@@ -74,6 +78,8 @@ private:
     static void play(OwedAnswers &owed, const Steps &steps);
     // The first millisecond from `from` on at which a copy may go.
     static qint64 firstCopyAt(const OwedAnswers &owed, qint64 from);
+    // Which owed transmissions are taken for lost, in order.
+    static QList<bool> lostOf(const OwedAnswers &owed);
 };
 
 void TestOwedAnswers::play(OwedAnswers &owed, const Steps &steps)
@@ -103,6 +109,14 @@ qint64 TestOwedAnswers::firstCopyAt(const OwedAnswers &owed, qint64 from)
         if (owed.copyMayGo(at))
             return at;
     return -1;
+}
+
+QList<bool> TestOwedAnswers::lostOf(const OwedAnswers &owed)
+{
+    QList<bool> lost;
+    for (const OwedAnswers::Transmission &transmission : owed.owed())
+        lost << transmission.lost;
+    return lost;
 }
 
 void TestOwedAnswers::learnsTheTime_data()
@@ -146,17 +160,27 @@ void TestOwedAnswers::learnsTheTime_data()
         << Steps{probe(1, 0, false), probe(1, 200, true), probe(1, 400, true), answer('p', 600, 1),
                  send('o', 2, 660), answer('p', 1200, 1), answer('p', 1800, 1), answer('o', 2400, 2)}
         << true << 600.0 << 300.0 << qint64(1800);
-    // Karn: a late answer to a transmission taken for lost may still come,
-    // and be this one: no time (300 ms would lower the variation).
-    QTest::newRow("an answer of a kind taken for lost tells nothing")
-        << (slow + Steps{send('a', 1, 700), forget(2, 2200), send('a', 2, 2200), answer('a', 2500, 2)}) << true
-        << 300.0 << 112.5 << qint64(750);
+    // A late answer to command 1's transmission, taken for lost at 2200,
+    // goes to it and confirms nothing; it may be command 2's, so it tells no
+    // time. Command 2's own answer at 2800 is timed from it: 300, and the
+    // variation 3/4 * 112.5 = 84.375; 300 + 337.5.
+    QTest::newRow("a late answer to one taken for lost tells nothing")
+        << (slow + Steps{send('a', 1, 700), forget(2, 2200), send('a', 2, 2200), answer('a', 2500, 1),
+                         answer('a', 2800, 2)})
+        << true << 300.0 << 84.375 << qint64(638);
     // The original's answer came at 285 and was read after a copy had left
-    // at 290; the copy's answer at 292 may be a late one of the original's
-    // (Karn), and the processor held no frame when it answered at 285.
-    QTest::newRow("an answer to a copy that left after the last answer tells nothing")
+    // at 290: the copy cannot have given it, so it is a clean 185 ms: time
+    // 7/8 * 2 + 185/8 = 24.875, variation 3/4 + 183/4 = 46.5; 24.875 + 186.
+    // The copy's answer at 292 tells nothing: the processor held no frame
+    // when it answered at 285 (the copy had not left).
+    QTest::newRow("an answer that came before a copy left: a clean time; the copy's: none")
         << (timedBy({2}) + Steps{send('a', 1, 100), copy('a', 1, 290), answer('a', 285, 1), answer('a', 292, 1)})
-        << true << 2.0 << 1.0 << qint64(164);
+        << true << 24.875 << 46.5 << qint64(211);
+    // An answer given up on came 1.6 s after it left: the end of a silence,
+    // not a frame's time.
+    QTest::newRow("an answer given up on tells no time")
+        << (timedBy({300}) + Steps{send('a', 1, 400), giveUp(), answer('a', 2000, 1)}) << true << 300.0 << 150.0
+        << qint64(900);
 }
 
 void TestOwedAnswers::learnsTheTime()
@@ -198,15 +222,20 @@ void TestOwedAnswers::copiesDoubleTheWait_data()
         << (quick + Steps{send('a', 1, 100), copy('a', 1, 290), answer('a', 400, 1), send('b', 2, 450),
                           answer('b', 750, 2)})
         << 39.25 << qint64(341);
-    // Nor of its own an answer that an owed copy of an earlier command may
-    // have given (the copy is overdue at 490, 82 ms after the answer at 400;
-    // command 2 is not); but the copy had reached the processor when it
-    // answered at 400, so it spent the 90 ms since on one frame: time
-    // 7/8 * 2 + 90/8 = 13, variation 3/4 * 1 + 88/4 = 22.75; 13 + 91.
-    QTest::newRow("an answer alike an owed copy: the spacing only")
-        << (quick + Steps{send('a', 1, 100), copy('a', 1, 290), answer('a', 400, 1), send('a', 2, 420),
-                          answer('a', 490, 2)})
+    // The copy had left when the processor answered at 400: it started on
+    // it then, and spent the 90 ms since on one frame, whichever of the two
+    // gave each answer: time 7/8 * 2 + 90/8 = 13, variation
+    // 3/4 * 1 + 88/4 = 22.75; 13 + 91.
+    QTest::newRow("a copy's answer: the spacing only")
+        << (quick + Steps{send('a', 1, 100), copy('a', 1, 290), answer('a', 400, 1), answer('a', 490, 1)})
         << 13.0 << qint64(104);
+    // The answer at 502 went to command 1's copy, taken for lost at 500:
+    // most likely it was command 2's own, so its copy follows no silence
+    // and the wait stays 164 (the first copy's doubling), not 328.
+    QTest::newRow("a copy after a late answer to one taken for lost: no doubling")
+        << (quick + Steps{send('a', 1, 100), copy('a', 1, 190), answer('a', 192, 1), forget(2, 500),
+                          send('a', 2, 500), answer('a', 502, 1), copy('a', 2, 590)})
+        << 2.0 << qint64(164);
     // The copies sent into a silence tell nothing: once the link gave up,
     // the processor is asked again at its usual wait.
     QTest::newRow("a give-up ends the doubling")
@@ -281,6 +310,13 @@ void TestOwedAnswers::copyWaitsForTheProcessor_data()
         << (quick + Steps{send('a', 1, 100), copy('a', 1, 260), giveUp(), send('b', 2, 8990), send('c', 3, 8995),
                           answer('a', 9000, 1)})
         << qint64(9000) << qint64(9086);
+    // The copy of a, which took 2 s, is taken for lost at 2264 (the wait of
+    // 164 after a's answer): nothing but it is owed, so b starts a new line,
+    // not held to the 2 s: it may start at once, and its copy goes 164 later.
+    QTest::newRow("a new line after one taken for lost forgets a slow frame")
+        << (quick + Steps{send('a', 1, 100), copy('a', 1, 190), answer('a', 2100, 1), forget(2, 2264),
+                          send('b', 2, 2264)})
+        << qint64(2264) << qint64(2428);
     // Nothing owed: a copy may go at once.
     QTest::newRow("nothing owed") << (slow + Steps{send('a', 1, 700), answer('a', 1000, 1)}) << qint64(1000)
                                   << qint64(1000);
@@ -296,111 +332,79 @@ void TestOwedAnswers::copyWaitsForTheProcessor()
     QCOMPARE(firstCopyAt(owed, from), copyAt);
 }
 
-void TestOwedAnswers::creditsTheLikelyTransmission_data()
+void TestOwedAnswers::creditsTheOldestAlike_data()
 {
     QTest::addColumn<Steps>("steps");
-    // What is owed afterwards, by send time, and which kinds are doubtful.
+    // What is owed afterwards, by send time.
     QTest::addColumn<QList<qint64>>("stillOwed");
-    QTest::addColumn<QByteArray>("doubtful");
 
     const Steps slow = timedBy({300, 300});   // wait 750 ms, last answer at 610
     QTest::newRow("in time: the oldest of its kind")
-        << (slow + Steps{send('a', 1, 700), copy('a', 1, 1500), answer('a', 1400, 1)}) << QList<qint64>{1500}
-        << QByteArray();
-    // a's answer would have come by 1450; the copy's came 300 ms after it
-    // left: a's answer was lost.
-    QTest::newRow("oldest overdue, the copy in time: the copy's")
-        << (slow + Steps{send('a', 1, 700), copy('a', 1, 1500), answer('a', 1800, 1)}) << QList<qint64>()
-        << QByteArray("a");
-    // A processor quick until now (waits 82 ms) sent two copies before the
-    // answer came, 40 ms after the second: the first's answer, the processor
-    // slower than it was, rather than two answers lost in a row.
-    QTest::newRow("a copy in time after two overdue: the oldest")
-        << (timedBy({2}) + Steps{send('a', 1, 100), copy('a', 1, 340), copy('a', 1, 660), answer('a', 700, 1)})
-        << QList<qint64>{340, 660} << QByteArray();
-    // The same, however soon after the second copy it came: the answers
-    // that follow tell the processor's time.
-    QTest::newRow("a copy answered just in its time after two overdue: still the oldest")
-        << (timedBy({2}) + Steps{send('a', 1, 100), copy('a', 1, 340), copy('a', 1, 660), answer('a', 661, 1)})
-        << QList<qint64>{340, 660} << QByteArray();
-    // Both overdue: nothing tells which was lost; the oldest.
-    QTest::newRow("both overdue: the oldest")
-        << (slow + Steps{send('a', 1, 700), copy('a', 1, 800), answer('a', 2000, 1)}) << QList<qint64>{800}
-        << QByteArray();
-    // The copy left after the answer came: not its answer.
-    QTest::newRow("a copy that left later")
-        << (slow + Steps{send('a', 1, 700), copy('a', 1, 1500), answer('a', 1480, 1)}) << QList<qint64>{1500}
-        << QByteArray();
-    // A leftover copy of command 1 waits for the same answer as command 2;
-    // at 2300 it is overdue (started at 1500), command 2 (at 1600) is not.
-    QTest::newRow("a leftover copy of an earlier command")
-        << (slow + Steps{send('a', 1, 700), copy('a', 1, 1500), answer('a', 1400, 1), send('a', 2, 1600),
-                         answer('a', 2300, 2)})
-        << QList<qint64>() << QByteArray("a");
+        << (slow + Steps{send('a', 1, 700), copy('a', 1, 1500), answer('a', 1400, 1)}) << QList<qint64>{1500};
+    // a's answer would have come by 1450, but it may be only late: the copy
+    // stays owed, in case its answer is still to come.
+    QTest::newRow("the oldest overdue, the copy in time: still the oldest")
+        << (slow + Steps{send('a', 1, 700), copy('a', 1, 1500), answer('a', 1800, 1)}) << QList<qint64>{1500};
     // In order: the answer to b means a was lost, and nothing more of it
     // can come after b's.
-    QTest::newRow("an answer of another kind after a lost one")
-        << (slow + Steps{send('a', 1, 700), send('b', 2, 710), answer('b', 1300, 2)}) << QList<qint64>()
-        << QByteArray();
-    QTest::newRow("another kind after the doubtful ones clears them")
-        << (slow + Steps{send('a', 1, 700), copy('a', 1, 1500), answer('a', 1800, 1), send('b', 2, 1900),
-                         answer('b', 2200, 2)})
-        << QList<qint64>() << QByteArray();
-    // A quick processor lost the answers to a command and its first copy;
-    // the second copy's answer went to the command, and both copies stay
-    // owed. The next command's first transmission is answered in time: the
-    // copies' answers never came.
-    QTest::newRow("leftovers of an earlier command, then a first transmission in time")
-        << (timedBy({2}) + Steps{send('a', 1, 100), copy('a', 1, 340), copy('a', 1, 660), answer('a', 662, 1),
-                                 send('a', 2, 760), answer('a', 762, 2)})
-        << QList<qint64>() << QByteArray("a");
-    // But not for a copy: the processor may be slower than it was, still
-    // working through the earlier ones.
-    QTest::newRow("leftovers of an earlier command, then a copy in time")
-        << (timedBy({2}) + Steps{send('a', 1, 100), copy('a', 1, 340), copy('a', 1, 660), answer('a', 700, 1),
-                                 send('a', 2, 820), copy('a', 2, 1220), answer('a', 1300, 1)})
-        << QList<qint64>{660, 820, 1220} << QByteArray();
-    // Both the copies of an earlier command and the next command's first
-    // transmission may have given it; it came 80 ms after the processor
-    // could start on the copies and 1 ms after the command left, the
-    // processor's time being 2 ms.
-    QTest::newRow("a leftover and a first transmission both in time: the nearer the usual time")
-        << (timedBy({2}) + Steps{send('a', 1, 100), copy('a', 1, 340), copy('a', 1, 660), answer('a', 662, 1),
-                                 send('a', 2, 741), answer('a', 742, 2)})
-        << QList<qint64>() << QByteArray("a");
-    QTest::newRow("given up on, then a later command's in time")
-        << (slow + Steps{send('a', 1, 700), copy('a', 1, 1500), giveUp(), send('a', 2, 9000), answer('a', 9300, 2)})
-        << QList<qint64>() << QByteArray("a");
-    // An answer read after a transmission left may have come before it: the
-    // one at 2100 is a late one of command 1's, forgotten at 2200.
+    QTest::newRow("an answer of another kind: what was owed before it is not coming")
+        << (slow + Steps{send('a', 1, 700), send('b', 2, 710), answer('b', 1300, 2)}) << QList<qint64>();
+    // The copy of command 1, doubling the wait to 1500, is overdue at 3000
+    // (started when a was answered at 1400). Its answer comes late after
+    // all: it goes to the copy, and command 2 is confirmed by the next.
+    QTest::newRow("a late answer to a copy taken for lost confirms no later command")
+        << (slow + Steps{send('a', 1, 700), copy('a', 1, 1500), answer('a', 1400, 1), forget(2, 3000),
+                         send('a', 2, 3000), answer('a', 3300, 1), answer('a', 3600, 2)})
+        << QList<qint64>();
+    // The answers given up on may still come, and go to what was given up on.
+    QTest::newRow("given up on, then a later command")
+        << (slow + Steps{send('a', 1, 700), copy('a', 1, 1500), giveUp(), send('a', 2, 9000), answer('a', 9300, 1),
+                         answer('a', 9350, 1), answer('a', 9600, 2)})
+        << QList<qint64>();
+    // An answer read after a transmission left may have come before it.
     QTest::newRow("nothing answers a transmission that had not left")
-        << (slow + Steps{send('a', 1, 700), forget(2, 2200), send('a', 2, 2200), answer('a', 2100, 0)})
-        << QList<qint64>{2200} << QByteArray("a");
+        << (slow + Steps{send('a', 1, 700), answer('a', 650, 0)}) << QList<qint64>{700};
     // What an earlier give-up left owed is forgotten at the next: the
     // processor was silent through both.
     QTest::newRow("a second give-up forgets the first's")
         << (slow + Steps{send('a', 1, 700), copy('a', 1, 1700), giveUp(), send('b', 2, 9000), copy('b', 2, 10000),
                          giveUp()})
-        << QList<qint64>{9000, 10000} << QByteArray("a");
+        << QList<qint64>{9000, 10000};
     QTest::newRow("an answer nothing waits for")
-        << (slow + Steps{send('a', 1, 700), answer('z', 800, 0)}) << QList<qint64>{700} << QByteArray();
+        << (slow + Steps{send('a', 1, 700), answer('z', 800, 0)}) << QList<qint64>{700};
 }
 
-void TestOwedAnswers::creditsTheLikelyTransmission()
+void TestOwedAnswers::creditsTheOldestAlike()
 {
     QFETCH(Steps, steps);
     QFETCH(QList<qint64>, stillOwed);
-    QFETCH(QByteArray, doubtful);
     OwedAnswers owed;
     play(owed, steps);
     QList<qint64> owedAt;
     for (const OwedAnswers::Transmission &transmission : owed.owed())
         owedAt << transmission.wireAt;
     QCOMPARE(owedAt, stillOwed);
-    QList<QByteArray> doubtfulReplies;
-    for (char letter : doubtful)
-        doubtfulReplies << replyOf(letter);
-    QCOMPARE(owed.doubtful(), doubtfulReplies);
+}
+
+void TestOwedAnswers::oneCommandOfASettingOwed()
+{
+    OwedAnswers owed;
+    // Command 1's copy is owed: command 2 of the same setting waits for it;
+    // another setting, or the same command, does not.
+    play(owed, timedBy({300, 300}) + Steps{send('a', 1, 700), copy('a', 1, 1500), answer('a', 1400, 1)});
+    QVERIFY(!owed.settingFree(replyOf('a'), 2));
+    QVERIFY(owed.settingFree(replyOf('b'), 2));
+    QVERIFY(owed.settingFree(replyOf('a'), 1));
+    // Taken for lost once overdue (see the table above): free.
+    owed.forgetOverdue(3000, 2);
+    QVERIFY(owed.settingFree(replyOf('a'), 2));
+
+    // What the link gave up on holds nothing back.
+    OwedAnswers givenUp;
+    play(givenUp, timedBy({300}) + Steps{send('a', 1, 400)});
+    QVERIFY(!givenUp.settingFree(replyOf('a'), 2));
+    givenUp.giveUp();
+    QVERIFY(givenUp.settingFree(replyOf('a'), 2));
 }
 
 void TestOwedAnswers::forgetsOverdueAnswersOfEarlierCommands()
@@ -412,14 +416,12 @@ void TestOwedAnswers::forgetsOverdueAnswersOfEarlierCommands()
     owed.sent(replyOf('a'), 1, 700, false);
     owed.sent(replyOf('b'), 2, 710, false);
     owed.forgetOverdue(2199, 2);
-    QCOMPARE(owed.owed().size(), 2);
+    QCOMPARE(lostOf(owed), (QList<bool>{false, false}));
     owed.forgetOverdue(2200, 2);
-    QCOMPARE(owed.owed().size(), 1);
-    QCOMPARE(owed.owed().first().command, quint64(2));
-    QVERIFY(owed.isDoubtful(replyOf('a')));
+    QCOMPARE(lostOf(owed), (QList<bool>{true, false}));
     // The command in flight stays owed however late.
     owed.forgetOverdue(100000, 2);
-    QCOMPARE(owed.owed().size(), 1);
+    QCOMPARE(lostOf(owed), (QList<bool>{true, false}));
 
     // A processor that just took 2 s over a frame may take as long over each
     // of its line, longer than the wait (164, doubled by the copy): the copy
@@ -428,9 +430,47 @@ void TestOwedAnswers::forgetsOverdueAnswersOfEarlierCommands()
     OwedAnswers slower;
     play(slower, timedBy({2}) + Steps{send('a', 1, 100), copy('a', 1, 340), answer('a', 2100, 1), send('b', 2, 2150)});
     slower.forgetOverdue(4263, 2);
-    QCOMPARE(slower.owed().size(), 2);
+    QCOMPARE(lostOf(slower), (QList<bool>{false, false}));
     slower.forgetOverdue(4264, 2);
-    QCOMPARE(slower.owed().size(), 1);
+    QCOMPARE(lostOf(slower), (QList<bool>{true, false}));
+}
+
+void TestOwedAnswers::lastHasItsTime_data()
+{
+    QTest::addColumn<Steps>("steps");
+    QTest::addColumn<qint64>("from");
+    QTest::addColumn<qint64>("hadItAt");
+
+    // Time 2, wait 82: the least margin after the copy.
+    QTest::newRow("quick: the wait after the last copy")
+        << (timedBy({2}) + Steps{send('a', 1, 100), copy('a', 1, 5000)}) << qint64(5000) << qint64(5082);
+    // Quick, then one clean 2.5 s: time 7/8 * 2 + 2500/8 = 314.25,
+    // variation 3/4 + 2498/4 = 625.25, a wait of 2816 (314.25 + 2501); the
+    // copy at 9000 has it.
+    QTest::newRow("turned slow: the learned wait")
+        << (timedBy({2}) + Steps{send('a', 1, 100), answer('a', 2600, 1), send('b', 2, 3000), copy('b', 2, 9000)})
+        << qint64(9000) << qint64(11816);
+    // The processor took 2 s over a frame of its line (a at 2100), then
+    // answered its copy 2 ms later: time 2, wait 82; but b is still in the
+    // same line, and its copy is allowed the 2 s and the least margin.
+    QTest::newRow("a slow frame in its line: that time")
+        << (timedBy({2}) + Steps{send('a', 1, 100), copy('a', 1, 190), send('b', 2, 2050), answer('a', 2100, 1),
+                                 answer('a', 2102, 1), copy('b', 2, 5000)})
+        << qint64(5000) << qint64(7080);
+    QTest::newRow("nothing owed") << timedBy({2}) << qint64(10) << qint64(10);
+}
+
+void TestOwedAnswers::lastHasItsTime()
+{
+    QFETCH(Steps, steps);
+    QFETCH(qint64, from);
+    OwedAnswers owed;
+    play(owed, steps);
+    QFETCH(qint64, hadItAt);
+    qint64 at = from;
+    while (at < from + 100000 && !owed.lastHadItsTime(at))
+        ++at;
+    QCOMPARE(at, hadItAt);
 }
 
 void TestOwedAnswers::resetForgetsEverything()
@@ -440,7 +480,6 @@ void TestOwedAnswers::resetForgetsEverything()
     owed.forgetOverdue(100000, 2);
     owed.reset();
     QVERIFY(owed.owed().isEmpty());
-    QVERIFY(owed.doubtful().isEmpty());
     QVERIFY(!owed.timeKnown());
     QCOMPARE(owed.waitMs(), qint64(1000));
 }
