@@ -285,7 +285,7 @@ void CommunicationThread::Write(QByteArray flag, QByteArray data)
     }
 
     QByteArray replaced;
-    if (sendQueue.size() > 1 && setsSameSetting(data, sendQueue.last())) {
+    if (sendQueue.size() > 1 && mayTakePlaceOf(data, sendQueue.mid(1))) {
         replaced = sendQueue.takeLast();
         expectedReplies.removeLast();
         queueIds.removeLast();

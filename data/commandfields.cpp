@@ -66,6 +66,25 @@ bool isBandFrame(const QByteArray &frame)
         && frame.at(frameParamOffset) == eqBandParam;
 }
 
+bool isVolumeMaximum(const QByteArray &frame)
+{
+    return isAt(frame, CmdMusicMaxVolume) || isAt(frame, CmdMicMaxVolume) || isAt(frame, CmdEffectMaxVolume);
+}
+
+// Same size, same length byte, group and parameter (compared as
+// zero-terminated text, as the link has always compared them); for band
+// frames, the same band.
+bool setsSameSetting(const QByteArray &newer, const QByteArray &older)
+{
+    if (newer.size() != older.size() || newer.size() <= frameParamOffset)
+        return false;
+    if (qstrncmp(newer.constData() + frameLengthOffset, older.constData() + frameLengthOffset, 3) != 0)
+        return false;
+    if (isBandFrame(newer))
+        return newer.at(frameBandOffset) == older.at(frameBandOffset);
+    return true;
+}
+
 } // namespace
 
 CommandKind commandKind(const QByteArray &frame)
@@ -155,17 +174,19 @@ int effectModeAsked(const QByteArray &frame)
     return isAt(frame, CmdEffectMode) ? byteAt(frame, frameBandOffset) : -1;
 }
 
-bool setsSameSetting(const QByteArray &newer, const QByteArray &older)
+bool mayTakePlaceOf(const QByteArray &newer, const QList<QByteArray> &waiting)
 {
-    if (newer.size() != older.size() || newer.size() <= frameParamOffset)
+    if (waiting.isEmpty() || !setsSameSetting(newer, waiting.last()))
         return false;
-    if (qstrncmp(newer.constData() + frameLengthOffset, older.constData() + frameLengthOffset, 3) != 0)
-        return false;
-    if (isBandFrame(newer))
-        return newer.at(frameBandOffset) == older.at(frameBandOffset);
-    // A maximum volume also lowers the volumes above it: a newer maximum
-    // does all that the waiting one would do only when it is no higher.
-    if (editedFields(older).size() > 1)
-        return byteAt(newer, frameBandOffset) <= byteAt(older, frameBandOffset);
-    return true;
+    if (!isVolumeMaximum(newer))
+        return true;
+    // A maximum also lowers the volumes above it. The last waiting one does
+    // nothing that a newer one no higher does not, nor anything that a lower
+    // one waiting just before it leaves undone: a rising drag keeps the
+    // lowest waiting maximum and the newest.
+    const int last = byteAt(waiting.last(), frameBandOffset);
+    if (byteAt(newer, frameBandOffset) <= last)
+        return true;
+    const QByteArray before = waiting.size() > 1 ? waiting.at(waiting.size() - 2) : QByteArray();
+    return setsSameSetting(waiting.last(), before) && byteAt(before, frameBandOffset) <= last;
 }

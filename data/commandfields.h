@@ -6,6 +6,7 @@
 // everything. The read tracker and the keeper of given-up edits both go by it.
 
 #include <QByteArray>
+#include <QList>
 #include <QVector>
 
 enum class CommandKind {
@@ -34,11 +35,12 @@ int readBlockNumber(const QByteArray &frame);
 // The mode an effect-mode frame asks for, else -1.
 int effectModeAsked(const QByteArray &frame);
 
-// Whether a newer frame sets the same setting as an older one, so that it may
-// take the older one's place in the queue: same size, same length byte, group
-// and parameter (compared as zero-terminated text, as the link has always
-// compared them); for band frames, the same band; for a maximum volume, which
-// lowers the volumes above it, a value no higher than the older one's.
-bool setsSameSetting(const QByteArray &newer, const QByteArray &older);
+// Whether a newer frame may take the place of the last of the commands
+// waiting to be sent (oldest first): it sets the same setting (same size,
+// length byte, group and parameter; for band frames, the same band). A
+// maximum volume lowers the volumes above it, so a higher one takes the
+// place of a waiting one only when the one waiting just before that is of
+// the same setting and no higher than it.
+bool mayTakePlaceOf(const QByteArray &newer, const QList<QByteArray> &waiting);
 
 #endif // COMMANDFIELDS_H

@@ -122,8 +122,7 @@ void LinkRepliesTest::acceptsBlockAtItsLength()
 
 void LinkRepliesTest::coalescesWaitingCommands_data()
 {
-    QTest::addColumn<QByteArray>("second");
-    QTest::addColumn<QByteArray>("third");
+    QTest::addColumn<QList<QByteArray>>("queued");
     QTest::addColumn<QList<QByteArray>>("delivered");
 
     const Command head = Command::setting(CmdMicVolume, 30);
@@ -134,31 +133,41 @@ void LinkRepliesTest::coalescesWaitingCommands_data()
     const Command band2Again = Command::band(0, 2, 3.0f);
     const Command band3 = Command::band(0, 3, 1.0f);
     const Command headAgain = Command::setting(CmdMicVolume, 40);
-    const Command maximum12 = Command::setting(CmdEffectMaxVolume, 12);
-    const Command maximum13 = Command::setting(CmdEffectMaxVolume, 13);
+    const Command effect20 = Command::setting(CmdEffectVolume, 20);
+    const auto maximum = [](int value) { return Command::setting(CmdEffectMaxVolume, value).frame; };
 
     QTest::newRow("same setting, newer value replaces the waiting one")
-        << volume10.frame << volume20.frame << QList<QByteArray>{head.frame, volume20.frame};
-    QTest::newRow("different settings both go")
-        << volume10.frame << input3.frame << QList<QByteArray>{head.frame, volume10.frame, input3.frame};
+        << QList<QByteArray>{volume10.frame, volume20.frame} << QList<QByteArray>{head.frame, volume20.frame};
+    QTest::newRow("different settings both go") << QList<QByteArray>{volume10.frame, input3.frame}
+                                                 << QList<QByteArray>{head.frame, volume10.frame, input3.frame};
     QTest::newRow("same band, newer edit replaces the waiting one")
-        << band2.frame << band2Again.frame << QList<QByteArray>{head.frame, band2Again.frame};
+        << QList<QByteArray>{band2.frame, band2Again.frame} << QList<QByteArray>{head.frame, band2Again.frame};
     QTest::newRow("bands of one channel both go")
-        << band2.frame << band3.frame << QList<QByteArray>{head.frame, band2.frame, band3.frame};
+        << QList<QByteArray>{band2.frame, band3.frame} << QList<QByteArray>{head.frame, band2.frame, band3.frame};
     // A maximum lowers the volume above it: 12 then 13 leaves a volume of 27
-    // at 12; 13 alone would leave it at 13.
+    // at 12; 13 alone would leave it at 13. Once 12 waits, a 13 behind it
+    // lowers nothing that 12 left, so a 14 may take its place.
     QTest::newRow("a higher maximum does not replace a waiting lower one")
-        << maximum12.frame << maximum13.frame << QList<QByteArray>{head.frame, maximum12.frame, maximum13.frame};
+        << QList<QByteArray>{maximum(12), maximum(13)} << QList<QByteArray>{head.frame, maximum(12), maximum(13)};
     QTest::newRow("a lower maximum replaces a waiting higher one")
-        << maximum13.frame << maximum12.frame << QList<QByteArray>{head.frame, maximum12.frame};
+        << QList<QByteArray>{maximum(13), maximum(12)} << QList<QByteArray>{head.frame, maximum(12)};
+    QTest::newRow("a rising maximum keeps the lowest waiting and the newest")
+        << QList<QByteArray>{maximum(12), maximum(13), maximum(14), maximum(15)}
+        << QList<QByteArray>{head.frame, maximum(12), maximum(15)};
+    QTest::newRow("lower, then higher: the lowest waiting and the newest")
+        << QList<QByteArray>{maximum(12), maximum(15), maximum(13), maximum(16)}
+        << QList<QByteArray>{head.frame, maximum(12), maximum(16)};
+    // 30 lowers the power-on volume, which no frame waiting before it sets.
+    QTest::newRow("a volume before a maximum keeps it")
+        << QList<QByteArray>{effect20.frame, maximum(30), maximum(50), maximum(60)}
+        << QList<QByteArray>{head.frame, effect20.frame, maximum(30), maximum(60)};
     QTest::newRow("the head in flight is never replaced")
-        << headAgain.frame << QByteArray() << QList<QByteArray>{head.frame, headAgain.frame};
+        << QList<QByteArray>{headAgain.frame} << QList<QByteArray>{head.frame, headAgain.frame};
 }
 
 void LinkRepliesTest::coalescesWaitingCommands()
 {
-    QFETCH(QByteArray, second);
-    QFETCH(QByteArray, third);
+    QFETCH(QList<QByteArray>, queued);
     QFETCH(QList<QByteArray>, delivered);
     SimulatedProcessor processor;
     QVERIFY(connectOver(SimulatedProcessor::Tcp, processor));
@@ -171,9 +180,8 @@ void LinkRepliesTest::coalescesWaitingCommands()
     processor.setSilent(true);
     const QByteArray head = delivered.first();
     client->write(flagOf(head), head);
-    client->write(flagOf(second), second);
-    if (!third.isEmpty())
-        client->write(flagOf(third), third);
+    for (const QByteArray &frame : queued)
+        client->write(flagOf(frame), frame);
     client->sync();
     processor.setSilent(false);
 
