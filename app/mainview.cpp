@@ -95,12 +95,12 @@ MainView::MainView(QWidget *parent)
     connect(link, SIGNAL(CommandQueued(QByteArray,QByteArray)), pendingReads, SLOT(queued(QByteArray,QByteArray)),
             Qt::QueuedConnection);
     connect(link, SIGNAL(CommandRefused(QByteArray)), pendingReads, SLOT(refused(QByteArray)), Qt::QueuedConnection);
-    connect(link, SIGNAL(CommandAnswered(QByteArray,bool)), pendingReads, SLOT(linkAnswered(QByteArray,bool)),
+    connect(link, SIGNAL(CommandAnswered(QByteArray)), pendingReads, SLOT(linkAnswered(QByteArray)),
             Qt::QueuedConnection);
     connect(link, SIGNAL(QueueDropped(bool)), pendingReads, SLOT(dropped(bool)), Qt::QueuedConnection);
     connect(link, SIGNAL(AnsweredAfterGiveUp()), this, SLOT(answeredAfterGiveUp()), Qt::QueuedConnection);
     confirmedBypass = new ConfirmedBypass(this);
-    connect(link, SIGNAL(CommandAnswered(QByteArray,bool)), confirmedBypass, SLOT(answered(QByteArray,bool)),
+    connect(link, SIGNAL(CommandAnswered(QByteArray)), confirmedBypass, SLOT(answered(QByteArray)),
             Qt::QueuedConnection);
 
     refresh();
@@ -319,11 +319,6 @@ void MainView::CommunicationData(QByteArray data)
         acknowledged(replyByte(data, 2), replyByte(data, 3), data);
     else if (!data.isEmpty() && data.at(0) == blockMarker)
         blockArrived(replyByte(data, 1), data);
-
-    if (pendingReads->effectResyncDue()) {
-        pendingReads->effectResyncStarts();
-        readBlock(3);
-    }
 }
 
 // After a give-up the processor answered what the link no longer waits for:
@@ -370,8 +365,7 @@ void MainView::acknowledged(int group, int param, const QByteArray &reply)
 
 void MainView::effectDataArrived(const QByteArray &reply)
 {
-    // The settings belong to the mode the command asked for; none when two
-    // such answers could not be told apart.
+    // The settings belong to the mode the command asked for.
     const PendingReads::Answer answer = pendingReads->answered(PendingReads::EffectSettings);
     int *settings = answer.effectMode == effectModeEcho ? echoEchoParams
                   : answer.effectMode == effectModeReverb ? echoRevParams
@@ -424,11 +418,6 @@ void MainView::blockArrived(int block, const QByteArray &reply)
     case 3:
         parseReplyImage(reply, blockDataOffset - StoreImage::block3Start, StoreImage::block3Start,
                         StoreImage::parsedLength, writableBy(answer));
-        if (answer.effectResync) {
-            // Read for the effect settings alone: no road goes on from here.
-            ui->widget_2->refresh();
-            break;
-        }
         readBlock(4);
         break;
     case 4:

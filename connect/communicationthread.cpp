@@ -458,7 +458,7 @@ void CommunicationThread::acceptHead(const QByteArray &reply)
     readTimer->stop();
     sendDelay = firstSendDelayMs;
     sendNext();
-    emit CommandAnswered(answered, true);
+    emit CommandAnswered(answered);
     emit ReadyRead(reply);
 }
 

@@ -75,9 +75,9 @@ signals:
     void CommandQueued(QByteArray frame, QByteArray replaced);
     void CommandRefused(QByteArray frame);
     // The head's reply was accepted. Emitted just before ReadyRead carries
-    // the reply. Not certain: a command given up on had the same expected
-    // reply and may be answered yet, so the reply may be its answer.
-    void CommandAnswered(QByteArray frame, bool certain);
+    // the reply. No answer of the head's setting was owed to another command
+    // when it went out, so the reply is its own.
+    void CommandAnswered(QByteArray frame);
     // Every queued command was dropped: the link gave up (gaveUp) or closed.
     void QueueDropped(bool gaveUp);
     // After a give-up, the processor answered a command that is not in

@@ -25,7 +25,7 @@ bool ConfirmedBypass::restore(int channel)
     return true;
 }
 
-void ConfirmedBypass::answered(QByteArray frame, bool)
+void ConfirmedBypass::answered(QByteArray frame)
 {
     if (frame.size() <= Protocol::frameBandOffset)
         return;

@@ -29,7 +29,7 @@ public:
 
 public slots:
     // The link's report of a command answered.
-    void answered(QByteArray frame, bool certain);
+    void answered(QByteArray frame);
 
 private:
     std::array<int, Protocol::channelCount> confirmed{};

@@ -46,19 +46,10 @@ void PendingReads::sent(QByteArray flag, QByteArray frame)
         break;
     case CommandKind::Recall:
         edit(&currentMode);
-        effectResyncWanted = false;
         break;
     case CommandKind::EffectMode:
         edit(&effectMode);
         command.effectModeAsked = effectModeAsked(frame);
-        break;
-    case CommandKind::BlockRead:
-        if (command.reply == Block3) {
-            // Both effect modes' settings come with it.
-            command.answer.effectResync = effectResyncNext;
-            effectResyncNext = false;
-            effectResyncWanted = false;
-        }
         break;
     default:
         for (const void *field : editedFields(frame))
@@ -85,7 +76,7 @@ void PendingReads::refused(QByteArray frame)
         unreported.removeFirst();
 }
 
-void PendingReads::linkAnswered(QByteArray frame, bool certain)
+void PendingReads::linkAnswered(QByteArray frame)
 {
     hasAnswered = false;
     for (int index = 0; index < inLink.size(); ++index) {
@@ -97,14 +88,9 @@ void PendingReads::linkAnswered(QByteArray frame, bool certain)
         hasAnswered = true;
         break;
     }
-    // Every effect-mode answer looks alike: one that may answer a choice
-    // given up on is filed under no mode, and the settings are read again.
-    if (hasAnswered && lastAnswered.reply == EffectSettings) {
-        lastAnswered.answer.effectMode = certain ? lastAnswered.effectModeAsked : noEffectMode;
-        // A block 3 read already on its way is answered after this.
-        if (!certain && !isOpen(Block3))
-            effectResyncWanted = true;
-    }
+    // An effect-mode answer does not name its mode: it carries the one asked.
+    if (hasAnswered && lastAnswered.reply == EffectSettings)
+        lastAnswered.answer.effectMode = lastAnswered.effectModeAsked;
 }
 
 void PendingReads::dropped(bool gaveUp)
@@ -170,25 +156,9 @@ bool PendingReads::onItsWay(const QByteArray &frame) const
     return anyCommand([&frame](const Command &command) { return command.frame == frame; });
 }
 
-bool PendingReads::anyOpen() const
-{
-    return anyCommand([](const Command &command) { return command.reply != NoReply; });
-}
-
 void PendingReads::clear()
 {
     inLink.clear();
     givenUp.clear();
     hasAnswered = false;
-    effectResyncNext = false;
-}
-
-bool PendingReads::effectResyncDue() const
-{
-    return effectResyncWanted && !anyOpen();
-}
-
-void PendingReads::effectResyncStarts()
-{
-    effectResyncNext = true;
 }

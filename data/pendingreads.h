@@ -37,7 +37,6 @@ public:
     // What a reply may write.
     struct Answer {
         bool asked = false;            // false: no read waits for it, it writes every field
-        bool effectResync = false;     // a block 3 read of the effect settings, outside any road
         int effectMode = noEffectMode; // the mode whose settings an effect reply carries
         bool allEdited = false;        // the processor's memory was replaced since
         QSet<const void *> edited;     // store fields edited since the read was sent
@@ -57,11 +56,6 @@ public:
     // A new link: nothing of the old one is on its way.
     void clear();
 
-    // An effect-mode answer could not be filed, and no read waits: the effect
-    // settings are to be read again with block 3.
-    bool effectResyncDue() const;
-    // The next block 3 read sent is that read.
-    void effectResyncStarts();
     // Whether the last queue the link gave up held this command.
     bool lastDropHeld(const QByteArray &frame) const;
 
@@ -72,7 +66,7 @@ public slots:
     // The link's reports, in the order it made them.
     void queued(QByteArray frame, QByteArray replaced);
     void refused(QByteArray frame);
-    void linkAnswered(QByteArray frame, bool certain);
+    void linkAnswered(QByteArray frame);
     void dropped(bool gaveUp);
 
 private:
@@ -90,7 +84,6 @@ private:
     bool anyCommand(const std::function<bool(const Command &)> &test) const;
     void edit(const void *field);
     void editAll();
-    bool anyOpen() const;
 
     // Sent, not yet reported by the link; then in the link's queue.
     QList<Command> unreported;
@@ -100,8 +93,6 @@ private:
     Command lastAnswered;
     // The commands the last give-up dropped.
     QList<QByteArray> givenUp;
-    bool effectResyncWanted = false;
-    bool effectResyncNext = false;
 };
 
 #endif // PENDINGREADS_H

@@ -60,9 +60,9 @@ struct Link {
         reads.sent(QByteArray(), frame);
         reads.queued(frame, replaced);
     }
-    PendingReads::Answer answer(const QByteArray &frame, PendingReads::Reply reply, bool certain = true)
+    PendingReads::Answer answer(const QByteArray &frame, PendingReads::Reply reply)
     {
-        reads.linkAnswered(frame, certain);
+        reads.linkAnswered(frame);
         return reads.answered(reply);
     }
 };
@@ -87,7 +87,6 @@ private slots:
     void replacedMemoryWritesNothing();
     void effectModes();
     void replacedEffectModeIsForgotten();
-    void lateCopiesOfEffectAnswers();
     void refusedAndDroppedCommandsOpenNothing();
     void giveUpRemembersWhatItDropped();
     void everyCommandIsKnown_data();
@@ -219,7 +218,6 @@ void TestPendingReads::effectModes()
     QVERIFY(!echo.writes(&echoEchoParams[2]));
     QVERIFY(echo.writes(&echoEchoParams[3]));
     link.answer(echoSetting2, PendingReads::NoReply);
-    QVERIFY(!reads.effectResyncDue());
 
     // Two choices queued behind each other, each sent once: answered in turn.
     link.send(effectReverb);
@@ -227,7 +225,6 @@ void TestPendingReads::effectModes()
     QCOMPARE(link.answer(effectReverb, PendingReads::EffectSettings).effectMode, 4);
     QCOMPARE(link.answer(effectEcho, PendingReads::EffectSettings).effectMode, 0);
     QVERIFY(!reads.isOpen(PendingReads::EffectSettings));
-    QVERIFY(!reads.effectResyncDue());
 }
 
 void TestPendingReads::replacedEffectModeIsForgotten()
@@ -243,32 +240,7 @@ void TestPendingReads::replacedEffectModeIsForgotten()
         link.answer(centreMusic48, PendingReads::NoReply);
         QCOMPARE(link.answer(effectEcho, PendingReads::EffectSettings).effectMode, 0);
         QVERIFY(!reads.isOpen(PendingReads::EffectSettings));
-        QVERIFY(!reads.effectResyncDue());
     }
-}
-
-void TestPendingReads::lateCopiesOfEffectAnswers()
-{
-    PendingReads reads;
-    Link link{reads};
-    // The link cannot tell the answer from one to a choice it gave up on.
-    link.send(effectEcho);
-    QCOMPARE(link.answer(effectEcho, PendingReads::EffectSettings, false).effectMode, PendingReads::noEffectMode);
-    QVERIFY(reads.effectResyncDue());
-    reads.effectResyncStarts();
-    link.send(blockRead3);
-    QVERIFY(!reads.effectResyncDue());
-    QVERIFY(link.answer(blockRead3, PendingReads::Block3).effectResync);
-    QVERIFY(!reads.effectResyncDue());
-
-    // A block 3 read of the connect road sent meanwhile does the reading again.
-    link.send(effectReverb);
-    link.send(blockRead3);
-    QCOMPARE(link.answer(effectReverb, PendingReads::EffectSettings, false).effectMode,
-             PendingReads::noEffectMode);
-    QVERIFY(!reads.effectResyncDue());
-    QVERIFY(!link.answer(blockRead3, PendingReads::Block3).effectResync);
-    QVERIFY(!reads.effectResyncDue());
 }
 
 void TestPendingReads::refusedAndDroppedCommandsOpenNothing()
