@@ -504,7 +504,7 @@ void CommunicationThread::timerRead()
     } else {
         // A copy sent now would wait behind what the processor is still
         // working through, and cost it the whole time again.
-        if (!owed.copyMayGo(pollAt))
+        if (!owed.copyMayGo(pollAt, queueIds.first()))
             return;
         // The reply has begun: wait one more poll for the rest before asking again.
         if (reader.holdsPartialAnswer() && !resendHeld) {

@@ -57,7 +57,7 @@ bool OwedAnswers::copyFollowsSilence(quint64 command) const
 {
     for (auto each = transmissions.crbegin(); each != transmissions.crend(); ++each)
         if (each->command == command)
-            return lateAnswerAt < each->wireAt;
+            return each->reply != lateReply || lateAnswerAt < each->wireAt;
     return true;
 }
 
@@ -76,8 +76,10 @@ quint64 OwedAnswers::answered(const QByteArray &reply, qint64 at)
     // silence rather than a frame.
     if (!answer.lost && !answer.givenUp)
         longestTook = qMax(longestTook, qMin(took, longestWaitMs));
-    if (answer.lost)
+    if (answer.lost) {
+        lateReply = answer.reply;
         lateAnswerAt = at;
+    }
 
     transmissions.erase(transmissions.begin(), transmissions.begin() + index + 1);
     if (sample != noSample)
@@ -124,8 +126,10 @@ bool OwedAnswers::settingFree(const QByteArray &reply, quint64 command) const
     });
 }
 
-bool OwedAnswers::copyMayGo(qint64 now) const
+bool OwedAnswers::copyMayGo(qint64 now, quint64 command) const
 {
+    if (!copyFollowsSilence(command))
+        return true;
     const qint64 lastStart = expectedLastStart(frameTimeMs());
     return lastStart < 0 || now >= lastStart + waitMs();
 }

@@ -72,11 +72,13 @@ public:
     // up on. The link takes overdue answers for lost first (forgetOverdue).
     bool settingFree(const QByteArray &reply, quint64 command) const;
 
-    // A copy may go once the processor can no longer be working through any
-    // owed transmission: each is started once the one before is answered and
-    // taken the processor's time over, and is overdue the wait after it
-    // started.
-    bool copyMayGo(qint64 now) const;
+    // A copy of command may go once the processor can no longer be working
+    // through any owed transmission: each is started once the one before is
+    // answered and taken the processor's time over, and is overdue the wait
+    // after it started. Or at once, when an answer of its kind that came
+    // since it last went went to a transmission taken for lost: that answer
+    // may have been its own, and only another answer can tell.
+    bool copyMayGo(qint64 now, quint64 command) const;
 
     // Whether the last transmission has had the processor's own time over a
     // frame to be answered: a copy sent into a silence is given that long
@@ -111,8 +113,8 @@ public:
 private:
     void add(const Transmission &transmission);
     // Whether a copy of this command goes because the processor kept silent:
-    // an answer that came since its last transmission left, taken for a late
-    // one of a transmission taken for lost, was most likely its own.
+    // not when an answer of its kind came since its last transmission left
+    // and went to a transmission taken for lost (it was most likely its own).
     bool copyFollowsSilence(quint64 command) const;
     qint64 baseWaitMs() const;
     // The time a frame in the processor's line may take: a processor that
@@ -143,8 +145,9 @@ private:
     // When the last answer arrived: the processor then starts on the next
     // frame; -1: none yet.
     qint64 lastAnswerAt = -1;
-    // When the last answer taken for a late one of a transmission taken for
-    // lost came; -1: none.
+    // The last answer that went to a transmission taken for lost: its kind,
+    // and when it came (-1: none).
+    QByteArray lateReply;
     qint64 lateAnswerAt = -1;
 };
 

@@ -106,7 +106,7 @@ void TestOwedAnswers::play(OwedAnswers &owed, const Steps &steps)
 qint64 TestOwedAnswers::firstCopyAt(const OwedAnswers &owed, qint64 from)
 {
     for (qint64 at = from; at < from + 100000; ++at)
-        if (owed.copyMayGo(at))
+        if (owed.copyMayGo(at, owed.owed().isEmpty() ? 0 : owed.owed().last().command))
             return at;
     return -1;
 }
@@ -317,6 +317,22 @@ void TestOwedAnswers::copyWaitsForTheProcessor_data()
         << (quick + Steps{send('a', 1, 100), copy('a', 1, 190), answer('a', 2100, 1), forget(2, 2264),
                           send('b', 2, 2264)})
         << qint64(2264) << qint64(2428);
+    // Command 1's copy, taken for lost at 500, got the answer at 502: it may
+    // have been command 2's, so only a copy's answer can confirm command 2,
+    // and it goes at once.
+    QTest::newRow("an answer of its kind to one taken for lost: a copy at once")
+        << (quick + Steps{send('a', 1, 100), copy('a', 1, 190), answer('a', 192, 1), forget(2, 500),
+                          send('a', 2, 500), answer('a', 502, 1)})
+        << qint64(502) << qint64(502);
+    // Not for an answer of another kind: the wait after the processor could
+    // start on command 2, once that answer came. The answer times the
+    // processor: it held the copy when it answered at 192, and spent 310 ms
+    // on it; time 7/8 * 2 + 310/8 = 40.5, variation 3/4 + 308/4 = 77.75,
+    // wait 40.5 + 311.
+    QTest::newRow("an answer of another kind to one taken for lost: the wait")
+        << (quick + Steps{send('b', 1, 100), copy('b', 1, 190), answer('b', 192, 1), forget(2, 500),
+                          send('a', 2, 500), answer('b', 502, 1)})
+        << qint64(502) << qint64(854);
     // Nothing owed: a copy may go at once.
     QTest::newRow("nothing owed") << (slow + Steps{send('a', 1, 700), answer('a', 1000, 1)}) << qint64(1000)
                                   << qint64(1000);

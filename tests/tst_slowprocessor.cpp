@@ -243,8 +243,12 @@ int TestSlowProcessor::longestRun() const
 
 void TestSlowProcessor::editsAfterALostAnswerGoOnce()
 {
-    // The answer to one level is lost and its copy answered. No answer is
-    // owed for the lost one: each later level goes out once.
+    // The answer to one level is lost and its copy answered. That answer may
+    // have been the lost one, late, with the copy's still to come: until an
+    // answer of another setting shows the order, each later level is
+    // confirmed by a second answer, and goes out twice at most. Once the
+    // microphone level is answered, nothing of the music level can still
+    // come, and each level goes out once.
     QVERIFY(connectPanel());
     QVERIFY(waitIdle());
     processor->loseNextAnswers(1);
@@ -259,9 +263,21 @@ void TestSlowProcessor::editsAfterALostAnswerGoOnce()
         QTest::qWait(900);
     }
     QVERIFY(waitIdle());
-    QCOMPARE(framesOf(centreMusicLevel), edits);
+    for (int edit = 1; edit <= edits; ++edit)
+        QVERIFY2(framesOf(centreMusicLevel, 10 + edit) <= 2, qPrintable(QString::number(edit)));
     QCOMPARE(int(uchar(processor->image().at(54))), 10 + edits);
-    QCOMPARE(centreMusicVolume, 10 + edits);
+
+    centreLevel(2)->setValue(20);
+    QVERIFY(waitIdle());
+    processor->clearReceived();
+    for (int edit = 1; edit <= edits; ++edit) {
+        centreLevel(1)->setValue(20 + edit);
+        QTest::qWait(900);
+    }
+    QVERIFY(waitIdle());
+    QCOMPARE(framesOf(centreMusicLevel), edits);
+    QCOMPARE(int(uchar(processor->image().at(54))), 20 + edits);
+    QCOMPARE(centreMusicVolume, 20 + edits);
     QCOMPARE(giveUps, 0);
 }
 
