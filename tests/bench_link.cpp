@@ -3,7 +3,8 @@
 // (probe, online command, five block reads) takes, and, against slow
 // processors (slow from the start, or quick for the connect and slow after
 // it), how many frames a setting moved 128 times in 8 s costs and how soon
-// after the last move the processor holds it. Prints medians, each beside
+// after the last move the processor holds it, and how long a command waits
+// behind the copies of one before it. Prints medians, each beside
 // the floor that the link's own timers set. The waits run a real event loop
 // that ends on the signal, so that the benchmark adds no polling delay of its
 // own to the link's next request; only the processor's memory is looked at
@@ -299,6 +300,52 @@ bool measureSlowProcessor(Slowness slowness, int delayMs)
     return true;
 }
 
+// (d) A command that drew copies from a processor slower than the link had
+// learned is answered; the next command goes at once. One of another setting
+// leaves at once and waits in the processor's line behind the copies; one of
+// the same setting waits until the copies are answered too (or overdue), so
+// that no answer of theirs can be taken for its own: printed is how long
+// after the write each reached the processor, and was carried out.
+bool measureAfterCopies(bool sameSetting)
+{
+    constexpr int paceMs = 300;
+    constexpr int centreMusicOffset = 54;
+    constexpr int centreMicOffset = 55;
+    SimulatedProcessor processor;
+    LinkClient client;
+    if (!connectLink(client, processor, SimulatedProcessor::PseudoTerminal) || !readAsTheConnect(client))
+        return false;
+    processor.setSerialPace(paceMs);
+    processor.clearReceived();
+    QSignalSpy replies(&client, SIGNAL(replied(QByteArray)));
+    const CommandAddress first = CmdCentreMusicVolume;
+    const CommandAddress second = sameSetting ? CmdCentreMusicVolume : CmdCentreMicVolume;
+    client.write(makeFlag(-1, FlagParam, first.group, first.param),
+                 makeFrame(FrameParamByte, first.group, first.param, 10, -1, -1, -1, -1, -1));
+    if (!waitForSignal(&client, &LinkClient::replied, [&] { return replies.count() > 0; }))
+        return false;
+    const int firstSends = processor.frameCount();
+    const qint64 writtenNs = nowNs();
+    client.write(makeFlag(-1, FlagParam, second.group, second.param),
+                 makeFrame(FrameParamByte, second.group, second.param, 11, -1, -1, -1, -1, -1));
+    const int offset = sameSetting ? centreMusicOffset : centreMicOffset;
+    const bool carried = waitUntil([&] { return uchar(processor.image().at(offset)) == 11; }, holdWaitMs);
+    const qint64 carriedNs = nowNs();
+    qint64 reachedNs = 0;
+    for (const SimulatedProcessor::ReceivedFrame &frame : processor.receivedLog())
+        if (frame.arrivalNs >= writtenNs && uchar(frame.bytes.at(9)) == 11 && reachedNs == 0)
+            reachedNs = frame.arrivalNs;
+    client.close();
+    client.sync();
+    if (!carried)
+        return false;
+    std::printf("serial   %d ms processor after a quick connect, a command sent %d times, then %s: reached it "
+                "%.1f ms after the write, carried out %.1f ms after\n",
+                paceMs, firstSends, sameSetting ? "the same setting" : "another setting",
+                (reachedNs - writtenNs) / 1e6, (carriedNs - writtenNs) / 1e6);
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -315,7 +362,8 @@ int main(int argc, char *argv[])
         && measureSlowProcessor(Slowness::OneAtATime, 600)
         && measureSlowProcessor(Slowness::OneAtATimeAfterConnect, 300)
         && measureSlowProcessor(Slowness::OneAtATimeAfterConnect, 600)
-        && measureSlowProcessor(Slowness::OneAtATimeAfterConnect, 2000);
+        && measureSlowProcessor(Slowness::OneAtATimeAfterConnect, 2000) && measureAfterCopies(false)
+        && measureAfterCopies(true);
     if (!ok) {
         std::fprintf(stderr, "benchmark failed: the link did not answer\n");
         return 1;
