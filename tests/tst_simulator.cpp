@@ -154,6 +154,7 @@ private slots:
     void worksThroughFramesOneAtATime();
     void takesEachFrameItsTime_data();
     void takesEachFrameItsTime();
+    void losesTheNextAnswers_data();
     void losesTheNextAnswers();
     void takesAKindItsOwnTime_data();
     void takesAKindItsOwnTime();
@@ -624,18 +625,46 @@ void SimulatorTest::takesEachFrameItsTime()
     QCOMPARE(processor.systemBlock().left(7).toHex(' '), QByteArray::fromHex("295000 2a5000 2b").toHex(' '));
 }
 
+void SimulatorTest::losesTheNextAnswers_data()
+{
+    // Three settings written back to back, the first two lost: their answers
+    // on the way back, or the frames themselves on the way in, at once or
+    // under a serial pace. Only the third is answered. A lost frame is not
+    // received: not recorded, not carried out, and never in line.
+    QTest::addColumn<bool>("framesLost");
+    QTest::addColumn<int>("paceMs");
+    QTest::newRow("answers lost") << false << 0;
+    QTest::newRow("frames lost") << true << 0;
+    QTest::newRow("frames lost, 1 s a frame") << true << 1000;
+}
+
 void SimulatorTest::losesTheNextAnswers()
 {
-    // The first two frames are carried out but not answered; the third is.
+    QFETCH(bool, framesLost);
+    QFETCH(int, paceMs);
     SimulatedProcessor processor;
+    processor.setSerialPace(paceMs);
     const std::unique_ptr<QIODevice> client = openClient(processor, SimulatedProcessor::Tcp);
     QVERIFY(client);
-    processor.loseNextAnswers(2);
-    client->write(paramFrame(CmdMusicVolume, 31) + paramFrame(CmdMicVolume, 32) + paramFrame(CmdEffectVolume, 33));
+    const QList<QByteArray> frames{paramFrame(CmdMusicVolume, 31), paramFrame(CmdMicVolume, 32),
+                                   paramFrame(CmdEffectVolume, 33)};
+    if (framesLost)
+        processor.loseNextFrames(2);
+    else
+        processor.loseNextAnswers(2);
+    client->write(frames.join());
+    if (paceMs > 0) {
+        // The third waits alone; its answer is a whole second away.
+        QVERIFY(processor.waitForFrames(1));
+        QCOMPARE(processor.framesInLine(), 1);
+    }
     QCOMPARE(readBytes(*client, 4).toHex(' '), ack(CmdEffectVolume.group, CmdEffectVolume.param).toHex(' '));
     QVERIFY(!client->waitForReadyRead(200));
-    QCOMPARE(processor.frameCount(), 3);
-    QCOMPARE(processor.systemBlock().left(7).toHex(' '), QByteArray::fromHex("1f5000 205000 21").toHex(' '));
+    QCOMPARE(processor.framesInLine(), 0);
+    QCOMPARE(processor.receivedFrames(), framesLost ? frames.mid(2) : frames);
+    QCOMPARE(processor.lostFrames(), framesLost ? frames.mid(0, 2) : QList<QByteArray>());
+    const QByteArray volumes = framesLost ? hex("005000 005000 21") : hex("1f5000 205000 21");
+    QCOMPARE(processor.systemBlock().left(7).toHex(' '), volumes.toHex(' '));
     QCOMPARE(exchange(*client, paramFrame(CmdMusicVolume, 34), 4), ack(CmdMusicVolume.group, CmdMusicVolume.param));
 }
 

@@ -101,6 +101,7 @@ void SimulatedProcessor::clearReceived()
     QMutexLocker lock(&mutex);
     log.clear();
     probes = 0;
+    lost.clear();
 }
 
 bool SimulatedProcessor::waitForFrames(int count, int timeoutMs)
@@ -222,6 +223,28 @@ void SimulatedProcessor::loseNextAnswers(int count)
 {
     QMutexLocker lock(&mutex);
     answersToLose = qMax(0, count);
+}
+
+void SimulatedProcessor::loseNextFrames(int count)
+{
+    QMutexLocker lock(&mutex);
+    framesToLose = qMax(0, count);
+}
+
+QList<QByteArray> SimulatedProcessor::lostFrames() const
+{
+    QMutexLocker lock(&mutex);
+    return lost;
+}
+
+bool SimulatedProcessor::loseOnTheWayIn(const QByteArray &frame)
+{
+    QMutexLocker lock(&mutex);
+    if (framesToLose == 0)
+        return false;
+    --framesToLose;
+    lost.append(frame);
+    return true;
 }
 
 void SimulatedProcessor::setLossy(quint32 seed, double dropShare, double splitShare, double lateShare,

@@ -105,6 +105,11 @@ public:
     // The next count frames that would be answered are carried out, but their
     // answers are lost on the line.
     void loseNextAnswers(int count);
+    // The next count frames to arrive (probes are not frames) are lost on the
+    // way in: never received, so not recorded, not carried out, not answered
+    // and not in line. lostFrames lists them, until clearReceived.
+    void loseNextFrames(int count);
+    QList<QByteArray> lostFrames() const;
     // A lossy line, repeatable from its seed: of the replies to frames, the
     // share dropShare is lost, splitShare comes in two parts with a pause
     // longer than one read poll between them, lateShare comes lateMinMs to
@@ -147,10 +152,12 @@ public:
     // What it would answer to this frame now, without carrying the frame out.
     QByteArray replyTo(const QByteArray &frame) const;
 
-    // Called by the wire on its thread. takeItem records a frame or counts a
+    // Called by the wire on its thread. A frame the line loses on its way in
+    // (loseOnTheWayIn) goes no further. takeItem records a frame or counts a
     // probe and answers it at once; an item that waits in line (waitsInLine)
     // is recorded or counted as it arrives (queueItem) and carried out when
     // its turn has taken its time (workThrough).
+    bool loseOnTheWayIn(const QByteArray &frame);
     ReplyPlan takeItem(const QByteArray &item, bool probe, Transport transport);
     // Under a serial or a kind pace.
     bool isPaced() const;
@@ -195,6 +202,8 @@ private:
     bool probesInLine = false;
     int inLine = 0;
     int answersToLose = 0;
+    int framesToLose = 0;
+    QList<QByteArray> lost;
     QRandomGenerator lossRandom;
     double lossDrop = 0.0;
     double lossSplit = 0.0;
