@@ -23,8 +23,11 @@ constexpr int serialProbeWaitMs = 200;
 constexpr int connectTries = 3;
 constexpr int connectWaitMs = 500;
 constexpr int networkProbeWaitMs = 300;
+constexpr int lastProbeGraceMs = 200;
 
 constexpr int pollIntervalMs = 80;
+// Polls a copy waits for the rest of an answer that has begun.
+constexpr int partialAnswerPolls = 2;
 constexpr int longPatternPollIntervalMs = 200;
 constexpr int longPatternSize = 200;
 constexpr int firstSendDelayMs = 50;
@@ -224,7 +227,10 @@ bool CommunicationThread::probe(QIODevice *device, int waitMs)
     for (int attempt = 0; attempt < probeTries; ++attempt) {
         device->write(&Protocol::linkProbeByte, 1);
         owed.probeSent(identificationReply, probeId, now(), attempt > 0);
-        device->waitForReadyRead(waitMs);
+        // The last try waits longer: a unit that works through the tries in
+        // line answers the first only once it has taken its time over it,
+        // which may be just as the tries run out.
+        device->waitForReadyRead(attempt + 1 < probeTries ? waitMs : waitMs + lastProbeGraceMs);
         if (isIdentification(device->readAll())) {
             owed.answered(identificationReply, now());
             return true;
@@ -465,7 +471,7 @@ void CommunicationThread::acceptHead(const QByteArray &reply)
 void CommunicationThread::restartReply()
 {
     reader.dropPartialAnswer();
-    resendHeld = false;
+    resendHolds = 0;
 }
 
 void CommunicationThread::timerRead()
@@ -493,22 +499,25 @@ void CommunicationThread::timerRead()
         sendHeldHead(pollAt);
         return;
     }
-    if (expectedReplies.isEmpty() || retryCount % 2 != 0)
+    if (expectedReplies.isEmpty())
         return;
     forgetOverdue(pollAt);
     if (retryCount > giveUpRetryCount) {
-        // The last copy, sent into the silence, has the processor's own time
-        // to be answered before the link gives up.
-        if (!owed.lastHadItsTime(pollAt))
+        // At every second poll; and the last copy, sent into the silence,
+        // has the processor's own time to be answered before the link gives up.
+        if (retryCount % 2 != 0 || !owed.lastHadItsTime(pollAt))
             return;
     } else {
-        // A copy sent now would wait behind what the processor is still
-        // working through, and cost it the whole time again.
-        if (!owed.copyMayGo(pollAt, queueIds.first()))
+        // A copy that would reach the processor while it may still be
+        // working through what it owes would wait behind that, and cost it
+        // the whole time again. On the serial line it leaves after the send
+        // delay.
+        const qint64 leavesAt = pollAt + (serialPort && serialPort->isOpen() ? sendDelay : 0);
+        if (!owed.copyMayGo(leavesAt, queueIds.first()))
             return;
-        // The reply has begun: wait one more poll for the rest before asking again.
-        if (reader.holdsPartialAnswer() && !resendHeld) {
-            resendHeld = true;
+        // The reply has begun: wait up to two more polls for the rest before asking again.
+        if (reader.holdsPartialAnswer() && resendHolds < partialAnswerPolls) {
+            ++resendHolds;
             return;
         }
     }

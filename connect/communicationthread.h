@@ -130,8 +130,9 @@ private:
     // Bytes read as they arrived, for the next poll, and an answer begun in
     // an earlier poll: an answer may straddle polls.
     AnswerReader reader;
-    // An answer still arriving holds back one re-send of the same transmission.
-    bool resendHeld = false;
+    // Polls for which an answer still arriving has held back a copy of the
+    // same transmission.
+    int resendHolds = 0;
     // A port scan or network probe is reading the answers itself.
     bool probing = false;
 
