@@ -19,15 +19,16 @@
 // round trip (RFC 6298): a smoothed time and its variation, and a wait of the
 // one plus a margin for the other. A time is taken from
 // - an answer that no other transmission could have given (Karn's rule): a
-//   first transmission, with no copy of it sent before the answer came;
-//   timed from when the processor could start on it, once the answer before
-//   it came;
+//   first transmission, neither taken for lost nor given up on, with nothing
+//   alike sent after it before the answer came; timed from when the
+//   processor could start on it, once the answer before it came;
 // - the spacing of two answers, when every transmission that may have given
 //   the second had left before the first came: the processor then started on
 //   it at once, whichever transmissions the two answers belong to. So a
 //   processor slower than learned, which draws copies, is timed from the
 //   second answer of what it has to work through.
-// Every copy doubles the wait, until a time is taken again.
+// Every copy doubles the wait, until a time is taken again; but a copy sent
+// because an answer of its kind went to a transmission taken for lost.
 //
 // It has no port and no timer: the link tells it what left and what came, in
 // milliseconds on the link's clock, and asks it whether a copy may go.
