@@ -146,7 +146,7 @@ void OwedAnswers::forgetOverdue(qint64 now, quint64 current)
 {
     const qint64 wait = waitMs();
     const qint64 lastStart = expectedLastStart(qMax(wait, frameTimeMs()));
-    if (lastStart < 0 || now < lastStart + wait)
+    if (lastStart < 0 || now < lastStart + qMax(wait, frameTimeMs() + leastWaitMs))
         return;
     for (Transmission &transmission : transmissions)
         if (transmission.command != current)

@@ -88,7 +88,8 @@ public:
 
     // Once the processor has been quiet for longer than it could take over
     // every owed transmission, allowing each the whole wait (or the time it
-    // may take over a frame of its line, when longer), those of commands
+    // may take over a frame of its line, when longer; the last one that and
+    // the least margin, as it is read at a poll), those of commands
     // other than `current` are taken for lost: they no longer hold a copy or
     // a command of their kind back, and an answer to one that comes late
     // after all goes to it and confirms nothing.

@@ -310,13 +310,14 @@ void TestOwedAnswers::copyWaitsForTheProcessor_data()
         << (quick + Steps{send('a', 1, 100), copy('a', 1, 260), giveUp(), send('b', 2, 8990), send('c', 3, 8995),
                           answer('a', 9000, 1)})
         << qint64(9000) << qint64(9086);
-    // The copy of a, which took 2 s, is taken for lost at 2264 (the wait of
-    // 164 after a's answer): nothing but it is owed, so b starts a new line,
-    // not held to the 2 s: it may start at once, and its copy goes 164 later.
+    // The copy of a, which took 2 s, is taken for lost at 4180 (2 s and the
+    // least margin after a's answer): nothing but it is owed, so b starts a
+    // new line, not held to the 2 s: it may start at once, and its copy goes
+    // the wait of 164 later.
     QTest::newRow("a new line after one taken for lost forgets a slow frame")
-        << (quick + Steps{send('a', 1, 100), copy('a', 1, 190), answer('a', 2100, 1), forget(2, 2264),
-                          send('b', 2, 2264)})
-        << qint64(2264) << qint64(2428);
+        << (quick + Steps{send('a', 1, 100), copy('a', 1, 190), answer('a', 2100, 1), forget(2, 4180),
+                          send('b', 2, 4180)})
+        << qint64(4180) << qint64(4344);
     // Command 1's copy, taken for lost at 500, got the answer at 502: it may
     // have been command 2's, so only a copy's answer can confirm command 2,
     // and it goes at once.
@@ -442,12 +443,12 @@ void TestOwedAnswers::forgetsOverdueAnswersOfEarlierCommands()
     // A processor that just took 2 s over a frame may take as long over each
     // of its line, longer than the wait (164, doubled by the copy): the copy
     // left at 340 is started at 2100 and command 2 at 4100, and is overdue
-    // at 4264.
+    // 2 s and the least margin later, at 6180.
     OwedAnswers slower;
     play(slower, timedBy({2}) + Steps{send('a', 1, 100), copy('a', 1, 340), answer('a', 2100, 1), send('b', 2, 2150)});
-    slower.forgetOverdue(4263, 2);
+    slower.forgetOverdue(6179, 2);
     QCOMPARE(lostOf(slower), (QList<bool>{false, false}));
-    slower.forgetOverdue(4264, 2);
+    slower.forgetOverdue(6180, 2);
     QCOMPARE(lostOf(slower), (QList<bool>{true, false}));
 }
 

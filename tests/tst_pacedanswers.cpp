@@ -324,6 +324,9 @@ void TestPacedAnswers::lateCopyAnswersNoLaterCommand()
     QVERIFY2(sets(processor->lostFrames().first(), centreMusicLevel, second),
              qPrintable(QStringLiteral("lost %1, not the second value")
                             .arg(QString::fromLatin1(processor->lostFrames().first().toHex()))));
+    // One command of a setting owed at a time: the second value went out only
+    // once the first's copy was answered.
+    QVERIFY2(processor->framesInLine() == 0, "the second value went out while the first's copy was owed");
 
     QVERIFY(waitIdle(settledQuietMs));
     const int held = uchar(processor->image().at(54));
