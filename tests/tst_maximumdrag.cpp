@@ -6,30 +6,24 @@
 // processor, which lowers its volumes just as the panel does.
 
 #include "app/maincontrol.h"
-#include "app/mainwindow.h"
 #include "app/systemcontrol.h"
-#include "connect/communicationthread.h"
 #include "data/alldata.h"
 #include "support/idleline.h"
 #include "support/modalanswerer.h"
 #include "support/namedchild.h"
+#include "support/panelrig.h"
 #include "support/shownmatch.h"
 #include "support/simulatedprocessor.h"
 #include "support/storematch.h"
-#include "support/threadlog.h"
 #include "widgets/hslider.h"
 
-#include <QApplication>
 #include <QPushButton>
 #include <QtTest>
 
 #include <chrono>
-#include <memory>
 
 namespace {
 
-// Generous: a sanitizer build is several times slower.
-constexpr int roadWaitMs = 60000;
 // Longer than the link waits before it sends a copy.
 constexpr int idleQuietMs = 1500;
 
@@ -60,16 +54,11 @@ qint64 steadyNowNs()
 
 } // namespace
 
-class TestMaximumDrag : public QObject
+class TestMaximumDrag : public PanelRig
 {
     Q_OBJECT
 
 private slots:
-    void initTestCase();
-    void init();
-    void cleanup();
-    void cleanupTestCase();
-
     void dragCoalescesAndLowersVolumes_data();
     void dragCoalescesAndLowersVolumes();
 
@@ -80,51 +69,7 @@ private:
     // apart and closes it; the time of the last step in lastStepNs, from the
     // first in dragMs.
     bool dragMusicMaximum(const QList<int> &values, qint64 *lastStepNs, qint64 *dragMs);
-
-    std::unique_ptr<SimulatedProcessor> processor;
-    std::unique_ptr<MainWindow> window;
-    ModalAnswerer *answerer = nullptr;
-    int giveUps = 0;
 };
-
-void TestMaximumDrag::initTestCase()
-{
-    ThreadLog::install();
-    initAllData();
-    connect(CommunicationThread::getInstance(), &CommunicationThread::CommunicationCheckout, this, [this](int status) {
-        giveUps += status == CommunicationThread::SerialNoResponse ? 1 : 0;
-    });
-    ModalAnswerer::quietOffscreenWarnings();
-    answerer = new ModalAnswerer(ModalAnswerer::Accept, this);
-    window = std::make_unique<MainWindow>();
-    window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
-}
-
-void TestMaximumDrag::init()
-{
-    processor = std::make_unique<SimulatedProcessor>();
-    QVERIFY(processor->isValid());
-    qputenv("WRENFIELD_SERIAL_PORTS", processor->portPath().toLocal8Bit());
-    giveUps = 0;
-}
-
-void TestMaximumDrag::cleanup()
-{
-    answerer->setHandler(nullptr);
-    processor->vanish();
-    QVERIFY(QTest::qWaitFor(
-        [] {
-            return !CommunicationThread::getInstance()->connected && !commandBusy && !QApplication::activeModalWidget();
-        },
-        roadWaitMs));
-    processor.reset();
-}
-
-void TestMaximumDrag::cleanupTestCase()
-{
-    window.reset();
-}
 
 bool TestMaximumDrag::connectPanel()
 {

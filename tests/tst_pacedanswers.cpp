@@ -7,19 +7,14 @@
 // in time. Where the processor answers, each case ends with the windows
 // showing what it holds.
 
-#include "app/mainwindow.h"
 #include "connect/communicationthread.h"
 #include "data/alldata.h"
 #include "equaliser/mainform.h"
 #include "support/idleline.h"
 #include "support/modalanswerer.h"
-#include "support/namedchild.h"
-#include "support/shownmatch.h"
+#include "support/panelrig.h"
 #include "support/simulatedprocessor.h"
-#include "support/storematch.h"
-#include "support/threadlog.h"
 
-#include <QApplication>
 #include <QLineEdit>
 #include <QMutex>
 #include <QMutexLocker>
@@ -30,12 +25,9 @@
 #include <algorithm>
 #include <chrono>
 #include <iterator>
-#include <memory>
 
 namespace {
 
-// Generous: a sanitizer build is several times slower.
-constexpr int roadWaitMs = 60000;
 // Longer than the link waits before it sends a copy to a processor it has
 // timed on the connect: this long without a frame, and nothing in the
 // processor's line, means the connect is done.
@@ -75,15 +67,13 @@ bool sets(const QByteArray &frame, const QByteArray &setting, int value = -1)
 
 } // namespace
 
-class TestPacedAnswers : public QObject
+class TestPacedAnswers : public PanelRig
 {
     Q_OBJECT
 
 private slots:
     void initTestCase();
     void init();
-    void cleanup();
-    void cleanupTestCase();
 
     void lateCopyAnswersNoLaterCommand_data();
     void lateCopyAnswersNoLaterCommand();
@@ -100,22 +90,10 @@ private:
         qint64 ns;
     };
 
-    template <class T>
-    T *find(const QString &name, QObject *under = nullptr) const
-    {
-        return NamedChild::find<T>(under ? under : window.get(), name);
-    }
     MainForm *strip(int channel) const { return find<MainForm>(QStringLiteral("widget_%1").arg(channel)); }
     QSlider *centreLevel(int row) const
     {
         return find<QSlider>(QStringLiteral("horizontalSlider_%1").arg(row), strip(3));
-    }
-    int promptsTitled(const QString &title) const
-    {
-        int count = 0;
-        for (const ModalAnswerer::Seen &seen : answerer->seen)
-            count += seen.className == QLatin1String("PromptDialog") && seen.title == title ? 1 : 0;
-        return count;
     }
     // The boxes that told of a give-up. A lost port is told under the same
     // title: the one the last case's vanished processor left may come late.
@@ -137,23 +115,13 @@ private:
     void forgetLink();
     QList<LinkEvent> sent() const;
     QList<LinkEvent> answered() const;
+    // Each give-up timed, in place of the rig's count.
     QList<qint64> giveUps() const;
     // Transmissions of the frame the link made.
     int sendsOf(const QByteArray &frame) const;
     // The first frame of this setting and value the link sent; empty if none.
     QByteArray sentFrame(const QByteArray &setting, int value) const;
-    QStringList differences() const
-    {
-        return StoreMatch::differences(processor->image(), processor->systemBlock(), processor->bypass());
-    }
-    QStringList shownDifferences() const
-    {
-        return ShownMatch::differences(window.get(), processor->image(), processor->systemBlock());
-    }
 
-    std::unique_ptr<SimulatedProcessor> processor;
-    std::unique_ptr<MainWindow> window;
-    ModalAnswerer *answerer = nullptr;
     // The give-up boxes shown before the case began.
     int noAnswerBoxesBefore = 0;
     mutable QMutex linkMutex;
@@ -164,8 +132,7 @@ private:
 
 void TestPacedAnswers::initTestCase()
 {
-    ThreadLog::install();
-    initAllData();
+    PanelRig::initTestCase();
     // Timed where the link acts: a busy test thread does not move the times.
     CommunicationThread *link = CommunicationThread::getInstance();
     connect(link, &CommunicationThread::FrameSent, this, [this](const QByteArray &frame) {
@@ -181,39 +148,13 @@ void TestPacedAnswers::initTestCase()
         if (gaveUp)
             giveUpLog.append(steadyNowNs());
     }, Qt::DirectConnection);
-    ModalAnswerer::quietOffscreenWarnings();
-    answerer = new ModalAnswerer(ModalAnswerer::Accept, this);
-    window = std::make_unique<MainWindow>();
-    window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
 }
 
 void TestPacedAnswers::init()
 {
-    // Each case meets a processor of its own, quick and at its start-up
-    // memory, with the panel not connected.
-    processor = std::make_unique<SimulatedProcessor>();
-    QVERIFY(processor->isValid());
-    qputenv("WRENFIELD_SERIAL_PORTS", processor->portPath().toLocal8Bit());
+    PanelRig::init();
     noAnswerBoxesBefore = noAnswerBoxes();
     forgetLink();
-}
-
-void TestPacedAnswers::cleanup()
-{
-    // The port goes: the link closes, and the panel shows it disconnected.
-    processor->vanish();
-    QVERIFY(QTest::qWaitFor(
-        [] {
-            return !CommunicationThread::getInstance()->connected && !commandBusy && !QApplication::activeModalWidget();
-        },
-        roadWaitMs));
-    processor.reset();
-}
-
-void TestPacedAnswers::cleanupTestCase()
-{
-    window.reset();
 }
 
 bool TestPacedAnswers::connectThenPace(const Paces &connectPaces, const Paces &editPaces)

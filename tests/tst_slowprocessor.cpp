@@ -9,20 +9,13 @@
 // and the link never gives up on a processor that answers every frame.
 
 #include "app/maincontrol.h"
-#include "app/mainwindow.h"
-#include "connect/communicationthread.h"
 #include "data/alldata.h"
 #include "data/protocol.h"
 #include "equaliser/mainform.h"
 #include "support/idleline.h"
-#include "support/modalanswerer.h"
-#include "support/namedchild.h"
-#include "support/shownmatch.h"
+#include "support/panelrig.h"
 #include "support/simulatedprocessor.h"
-#include "support/storematch.h"
-#include "support/threadlog.h"
 
-#include <QApplication>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
@@ -33,12 +26,9 @@
 #include <algorithm>
 #include <chrono>
 #include <limits>
-#include <memory>
 
 namespace {
 
-// Generous: a sanitizer build is several times slower.
-constexpr int roadWaitMs = 60000;
 // Longer than the link waits before it sends a copy: with nothing in the
 // processor's line, this long without a frame means the link is done.
 constexpr int idleQuietMs = 1500;
@@ -77,16 +67,11 @@ qint64 steadyNowNs()
 
 } // namespace
 
-class TestSlowProcessor : public QObject
+class TestSlowProcessor : public PanelRig
 {
     Q_OBJECT
 
 private slots:
-    void initTestCase();
-    void init();
-    void cleanup();
-    void cleanupTestCase();
-
     void editsAfterALostAnswerGoOnce();
     void connectCompletes_data();
     void connectCompletes();
@@ -100,23 +85,11 @@ private slots:
     void slowConnectThenQuickLosesAnAnswer();
 
 private:
-    template <class T>
-    T *find(const QString &name, QObject *under = nullptr) const
-    {
-        return NamedChild::find<T>(under ? under : window.get(), name);
-    }
     MainForm *strip(int channel) const { return find<MainForm>(QStringLiteral("widget_%1").arg(channel)); }
     MainControl *control() const { return find<MainControl>(QStringLiteral("widget_MainControl")); }
     QSlider *centreLevel(int row) const
     {
         return find<QSlider>(QStringLiteral("horizontalSlider_%1").arg(row), strip(3));
-    }
-    int promptsTitled(const QString &title) const
-    {
-        int count = 0;
-        for (const ModalAnswerer::Seen &seen : answerer->seen)
-            count += seen.className == QLatin1String("PromptDialog") && seen.title == title ? 1 : 0;
-        return count;
     }
     // Presses the connect button and waits until the connect completes or
     // the link gives up; true when it completed, with the time from the
@@ -135,62 +108,7 @@ private:
     // The most times one frame reached the processor back to back: a frame
     // and its copies.
     int longestRun() const;
-    QStringList differences() const
-    {
-        return StoreMatch::differences(processor->image(), processor->systemBlock(), processor->bypass());
-    }
-    QStringList shownDifferences() const
-    {
-        return ShownMatch::differences(window.get(), processor->image(), processor->systemBlock());
-    }
-
-    std::unique_ptr<SimulatedProcessor> processor;
-    std::unique_ptr<MainWindow> window;
-    ModalAnswerer *answerer = nullptr;
-    // The link's give-ups on an unanswered command since the case began.
-    int giveUps = 0;
 };
-
-void TestSlowProcessor::initTestCase()
-{
-    ThreadLog::install();
-    initAllData();
-    connect(CommunicationThread::getInstance(), &CommunicationThread::CommunicationCheckout, this, [this](int status) {
-        giveUps += status == CommunicationThread::SerialNoResponse ? 1 : 0;
-    });
-    ModalAnswerer::quietOffscreenWarnings();
-    answerer = new ModalAnswerer(ModalAnswerer::Accept, this);
-    window = std::make_unique<MainWindow>();
-    window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
-}
-
-void TestSlowProcessor::init()
-{
-    // Each case meets a processor of its own, quick and at its start-up
-    // memory, with the panel not connected.
-    processor = std::make_unique<SimulatedProcessor>();
-    QVERIFY(processor->isValid());
-    qputenv("WRENFIELD_SERIAL_PORTS", processor->portPath().toLocal8Bit());
-    giveUps = 0;
-}
-
-void TestSlowProcessor::cleanup()
-{
-    // The port goes: the link closes, and the panel shows it disconnected.
-    processor->vanish();
-    QVERIFY(QTest::qWaitFor(
-        [] {
-            return !CommunicationThread::getInstance()->connected && !commandBusy && !QApplication::activeModalWidget();
-        },
-        roadWaitMs));
-    processor.reset();
-}
-
-void TestSlowProcessor::cleanupTestCase()
-{
-    window.reset();
-}
 
 bool TestSlowProcessor::connectPanel(qint64 *tookMs)
 {

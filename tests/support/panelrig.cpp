@@ -1,0 +1,76 @@
+#include "support/panelrig.h"
+
+#include "connect/communicationthread.h"
+#include "data/alldata.h"
+#include "support/modalanswerer.h"
+#include "support/shownmatch.h"
+#include "support/simulatedprocessor.h"
+#include "support/storematch.h"
+#include "support/threadlog.h"
+
+#include <QApplication>
+#include <QtTest>
+
+PanelRig::PanelRig() = default;
+PanelRig::~PanelRig() = default;
+
+void PanelRig::initTestCase()
+{
+    ThreadLog::install();
+    initAllData();
+    connect(CommunicationThread::getInstance(), &CommunicationThread::CommunicationCheckout, this, [this](int status) {
+        giveUps += status == CommunicationThread::SerialNoResponse ? 1 : 0;
+    });
+    ModalAnswerer::quietOffscreenWarnings();
+    answerer = new ModalAnswerer(ModalAnswerer::Accept, this);
+    window = std::make_unique<MainWindow>();
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+}
+
+void PanelRig::init()
+{
+    // Each case meets a processor of its own, quick and at its start-up
+    // memory, with the panel not connected.
+    processor = std::make_unique<SimulatedProcessor>();
+    QVERIFY(processor->isValid());
+    qputenv("WRENFIELD_SERIAL_PORTS", processor->portPath().toLocal8Bit());
+    giveUps = 0;
+}
+
+void PanelRig::cleanup()
+{
+    // A handler a case set must not answer the next case's windows.
+    answerer->setHandler(nullptr);
+    // The port goes: the link closes, and the panel shows it disconnected.
+    processor->vanish();
+    QVERIFY(QTest::qWaitFor(
+        [] {
+            return !CommunicationThread::getInstance()->connected && !commandBusy && !QApplication::activeModalWidget();
+        },
+        roadWaitMs));
+    processor.reset();
+}
+
+void PanelRig::cleanupTestCase()
+{
+    window.reset();
+}
+
+int PanelRig::promptsTitled(const QString &title) const
+{
+    int count = 0;
+    for (const ModalAnswerer::Seen &seen : answerer->seen)
+        count += seen.className == QLatin1String("PromptDialog") && seen.title == title ? 1 : 0;
+    return count;
+}
+
+QStringList PanelRig::differences() const
+{
+    return StoreMatch::differences(processor->image(), processor->systemBlock(), processor->bypass());
+}
+
+QStringList PanelRig::shownDifferences() const
+{
+    return ShownMatch::differences(window.get(), processor->image(), processor->systemBlock());
+}

@@ -1,0 +1,58 @@
+#ifndef PANELRIG_H
+#define PANELRIG_H
+
+// The whole panel, shown once, against a simulated processor made new for
+// each test function on a serial line of its own, with the modal windows
+// accepted and recorded. A test object derives from it; Qt Test runs its
+// initTestCase, init, cleanup and cleanupTestCase.
+
+#include "app/mainwindow.h"
+#include "support/namedchild.h"
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+class ModalAnswerer;
+class SimulatedProcessor;
+
+class PanelRig : public QObject
+{
+    Q_OBJECT
+
+protected:
+    // Generous: a sanitizer build is several times slower.
+    static constexpr int roadWaitMs = 60000;
+
+    PanelRig();
+    ~PanelRig() override;
+
+protected slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void cleanupTestCase();
+
+protected:
+    template <class T>
+    T *find(const QString &name, QObject *under = nullptr) const
+    {
+        return NamedChild::find<T>(under ? under : window.get(), name);
+    }
+    // Prompts the panel showed under this title.
+    int promptsTitled(const QString &title) const;
+    // Where the processor's memory and the panel's store disagree.
+    QStringList differences() const;
+    // Where the windows show other than the processor holds.
+    QStringList shownDifferences() const;
+
+    std::unique_ptr<SimulatedProcessor> processor;
+    std::unique_ptr<MainWindow> window;
+    ModalAnswerer *answerer = nullptr;
+    // The link's give-ups on an unanswered command since the case began.
+    int giveUps = 0;
+};
+
+#endif // PANELRIG_H
