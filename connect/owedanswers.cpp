@@ -25,23 +25,12 @@ bool inLine(const OwedAnswers::Transmission &transmission)
 
 void OwedAnswers::sent(const QByteArray &reply, quint64 command, qint64 at, bool copy)
 {
-    Transmission transmission;
-    transmission.reply = reply;
-    transmission.command = command;
-    transmission.wireAt = at;
-    transmission.copy = copy;
-    add(transmission);
+    add(Transmission{reply, command, at, copy, false, false, false});
 }
 
 void OwedAnswers::probeSent(const QByteArray &reply, quint64 command, qint64 at, bool copy)
 {
-    Transmission transmission;
-    transmission.reply = reply;
-    transmission.command = command;
-    transmission.wireAt = at;
-    transmission.copy = copy;
-    transmission.probe = true;
-    add(transmission);
+    add(Transmission{reply, command, at, copy, false, true, false});
 }
 
 void OwedAnswers::add(const Transmission &transmission)
