@@ -90,11 +90,6 @@ private:
         qint64 ns;
     };
 
-    MainForm *strip(int channel) const { return find<MainForm>(QStringLiteral("widget_%1").arg(channel)); }
-    QSlider *centreLevel(int row) const
-    {
-        return find<QSlider>(QStringLiteral("horizontalSlider_%1").arg(row), strip(3));
-    }
     // The boxes that told of a give-up. A lost port is told under the same
     // title: the one the last case's vanished processor left may come late.
     int noAnswerBoxes() const
@@ -301,27 +296,8 @@ void TestPacedAnswers::slowProcessorLosingAnAnswerIsServed()
     constexpr int gapMs = 6000;
     constexpr int lostAt = 3;
     QVERIFY(connectThenPace(quick, Paces{paceMs}));
-    struct Edit {
-        const char *name;
-        QSlider *slider;
-        QByteArray setting;
-        bool inSystemBlock;
-        int offset;
-        int value;
-    };
-    const Edit edits[] = {
-        {"centre music level", centreLevel(1), centreMusicLevel, false, 54, 11},
-        {"centre microphone level", centreLevel(2), QByteArray::fromHex("0603"), false, 55, 12},
-        {"subwoofer level", find<QSlider>("horizontalSlider_3", strip(4)), QByteArray::fromHex("0705"), false, 83, 13},
-        {"music volume", find<QSlider>("verticalSlider_1"), QByteArray::fromHex("0206"), true, 0, 14},
-        {"microphone volume", find<QSlider>("verticalSlider_2"), QByteArray::fromHex("0307"), true, 3, 15},
-        {"effect volume", find<QSlider>("verticalSlider_3"), QByteArray::fromHex("041a"), true, 6, 16},
-    };
-    const auto held = [&](const Edit &edit) {
-        const QByteArray memory = edit.inSystemBlock ? processor->systemBlock() : processor->image();
-        return int(uchar(memory.at(edit.offset)));
-    };
-    constexpr int count = int(std::size(edits));
+    const QList<SettingEdit> edits = sixSettingEdits();
+    const int count = int(edits.size());
     qint64 lossArmedNs = 0;
     for (int i = 0; i < count; ++i) {
         if (i == lostAt) {
@@ -339,7 +315,7 @@ void TestPacedAnswers::slowProcessorLosingAnAnswerIsServed()
     static_cast<void>(QTest::qWaitFor(
         [&] {
             return !giveUps().isEmpty()
-                || std::all_of(std::begin(edits), std::end(edits), [&](const Edit &e) { return held(e) == e.value; });
+                || std::all_of(edits.begin(), edits.end(), [&](const SettingEdit &e) { return held(e) == e.value; });
         },
         roadWaitMs));
     static_cast<void>(waitIdle(settledQuietMs));
@@ -350,7 +326,7 @@ void TestPacedAnswers::slowProcessorLosingAnAnswerIsServed()
         if (!firstAfterLoss && frame.arrivalNs >= lossArmedNs)
             firstAfterLoss = &frame;
     QStringList sends;
-    for (const Edit &edit : edits)
+    for (const SettingEdit &edit : edits)
         sends << QString::number(processor->countOf(sentFrame(edit.setting, edit.value)));
     const QList<qint64> gaveUp = giveUps();
     qInfo("each setting %s times; %d give-ups%s", qPrintable(sends.join(QLatin1Char('/'))), int(gaveUp.size()),
@@ -362,7 +338,7 @@ void TestPacedAnswers::slowProcessorLosingAnAnswerIsServed()
     QVERIFY2(processor->countOf(firstAfterLoss->bytes) >= 2, "the fourth setting drew no copy");
     QCOMPARE(gaveUp.size(), 0);
     QCOMPARE(noAnswerBoxes() - noAnswerBoxesBefore, 0);
-    for (const Edit &edit : edits)
+    for (const SettingEdit &edit : edits)
         QVERIFY2(held(edit) == edit.value, qPrintable(QStringLiteral("%1 holds %2, not %3")
                                                           .arg(QLatin1String(edit.name))
                                                           .arg(held(edit))

@@ -85,12 +85,7 @@ private slots:
     void slowConnectThenQuickLosesAnAnswer();
 
 private:
-    MainForm *strip(int channel) const { return find<MainForm>(QStringLiteral("widget_%1").arg(channel)); }
     MainControl *control() const { return find<MainControl>(QStringLiteral("widget_MainControl")); }
-    QSlider *centreLevel(int row) const
-    {
-        return find<QSlider>(QStringLiteral("horizontalSlider_%1").arg(row), strip(3));
-    }
     // Presses the connect button and waits until the connect completes or
     // the link gives up; true when it completed, with the time from the
     // click to the completion prompt in tookMs.
@@ -299,44 +294,25 @@ void TestSlowProcessor::settingsEditedTogetherArrive()
     QVERIFY(connectThenPace(connectPaces, editPaces));
 
     // Six settings on three pages, each to a value the processor does not hold.
-    struct Edit {
-        const char *name;
-        QSlider *slider;
-        QByteArray setting;
-        bool inSystemBlock;
-        int offset;
-        int value;
-    };
-    const Edit edits[] = {
-        {"centre music level", centreLevel(1), QByteArray::fromHex("0602"), false, 54, 11},
-        {"centre microphone level", centreLevel(2), QByteArray::fromHex("0603"), false, 55, 12},
-        {"subwoofer level", find<QSlider>("horizontalSlider_3", strip(4)), QByteArray::fromHex("0705"), false, 83, 13},
-        {"music volume", find<QSlider>("verticalSlider_1"), QByteArray::fromHex("0206"), true, 0, 14},
-        {"microphone volume", find<QSlider>("verticalSlider_2"), QByteArray::fromHex("0307"), true, 3, 15},
-        {"effect volume", find<QSlider>("verticalSlider_3"), QByteArray::fromHex("041a"), true, 6, 16},
-    };
+    const QList<SettingEdit> edits = sixSettingEdits();
     qint64 lastEditNs = 0;
-    for (const Edit &edit : edits) {
+    for (const SettingEdit &edit : edits) {
         edit.slider->setValue(edit.value);
         lastEditNs = steadyNowNs();
         QTest::qWait(editGapMs);
     }
-    const auto held = [&](const Edit &edit) {
-        const QByteArray memory = edit.inSystemBlock ? processor->systemBlock() : processor->image();
-        return int(uchar(memory.at(edit.offset)));
-    };
     const auto allHeld = [&] {
-        return std::all_of(std::begin(edits), std::end(edits), [&](const Edit &edit) { return held(edit) == edit.value; });
+        return std::all_of(edits.begin(), edits.end(), [&](const SettingEdit &edit) { return held(edit) == edit.value; });
     };
     // The checks below say what is missing.
     static_cast<void>(QTest::qWaitFor([&] { return allHeld() || giveUps > 0; }, roadWaitMs));
     QStringList sends;
-    for (const Edit &edit : edits)
+    for (const SettingEdit &edit : edits)
         sends << QString::number(framesOf(edit.setting));
     qInfo("%d frames, each setting %s times; %d give-ups", processor->frameCount(),
           qPrintable(sends.join(QLatin1Char('/'))), giveUps);
     QCOMPARE(giveUps, 0);
-    for (const Edit &edit : edits)
+    for (const SettingEdit &edit : edits)
         QVERIFY2(held(edit) == edit.value, qPrintable(QStringLiteral("%1 holds %2, not %3")
                                                           .arg(QLatin1String(edit.name))
                                                           .arg(held(edit))
@@ -344,11 +320,11 @@ void TestSlowProcessor::settingsEditedTogetherArrive()
     // The processor was working through each frame until it answered: a
     // copy sent before then only delays the settings behind it.
     QStringList copied;
-    const Edit *mostSent = std::max_element(std::begin(edits), std::end(edits), [&](const Edit &a, const Edit &b) {
+    const auto mostSent = std::max_element(edits.begin(), edits.end(), [&](const SettingEdit &a, const SettingEdit &b) {
         return framesOf(a.setting) < framesOf(b.setting);
     });
-    for (const Edit &edit : edits) {
-        const int most = &edit == mostSent ? mostSendsOfOne : mostSends;
+    for (const SettingEdit &edit : edits) {
+        const int most = &edit == &*mostSent ? mostSendsOfOne : mostSends;
         if (framesOf(edit.setting) > most)
             copied << QStringLiteral("%1 %2 times (at most %3)")
                           .arg(QLatin1String(edit.name))

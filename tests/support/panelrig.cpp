@@ -2,6 +2,7 @@
 
 #include "connect/communicationthread.h"
 #include "data/alldata.h"
+#include "equaliser/mainform.h"
 #include "support/modalanswerer.h"
 #include "support/shownmatch.h"
 #include "support/simulatedprocessor.h"
@@ -9,10 +10,39 @@
 #include "support/threadlog.h"
 
 #include <QApplication>
+#include <QSlider>
 #include <QtTest>
 
 PanelRig::PanelRig() = default;
 PanelRig::~PanelRig() = default;
+
+MainForm *PanelRig::strip(int channel) const
+{
+    return find<MainForm>(QStringLiteral("widget_%1").arg(channel));
+}
+
+QSlider *PanelRig::centreLevel(int row) const
+{
+    return find<QSlider>(QStringLiteral("horizontalSlider_%1").arg(row), strip(3));
+}
+
+QList<PanelRig::SettingEdit> PanelRig::sixSettingEdits() const
+{
+    return {
+        {"centre music level", centreLevel(1), QByteArray::fromHex("0602"), false, 54, 11},
+        {"centre microphone level", centreLevel(2), QByteArray::fromHex("0603"), false, 55, 12},
+        {"subwoofer level", find<QSlider>("horizontalSlider_3", strip(4)), QByteArray::fromHex("0705"), false, 83, 13},
+        {"music volume", find<QSlider>("verticalSlider_1"), QByteArray::fromHex("0206"), true, 0, 14},
+        {"microphone volume", find<QSlider>("verticalSlider_2"), QByteArray::fromHex("0307"), true, 3, 15},
+        {"effect volume", find<QSlider>("verticalSlider_3"), QByteArray::fromHex("041a"), true, 6, 16},
+    };
+}
+
+int PanelRig::held(const SettingEdit &edit) const
+{
+    const QByteArray memory = edit.inSystemBlock ? processor->systemBlock() : processor->image();
+    return int(uchar(memory.at(edit.offset)));
+}
 
 void PanelRig::initTestCase()
 {

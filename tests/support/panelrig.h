@@ -9,13 +9,17 @@
 #include "app/mainwindow.h"
 #include "support/namedchild.h"
 
+#include <QByteArray>
+#include <QList>
 #include <QObject>
 #include <QString>
 #include <QStringList>
 
 #include <memory>
 
+class MainForm;
 class ModalAnswerer;
+class QSlider;
 class SimulatedProcessor;
 
 class PanelRig : public QObject
@@ -41,6 +45,23 @@ protected:
     {
         return NamedChild::find<T>(under ? under : window.get(), name);
     }
+    // A setting a slider edits, where the processor keeps it, and the value
+    // it is edited to.
+    struct SettingEdit {
+        const char *name;
+        QSlider *slider;
+        QByteArray setting;  // the frame's group and parameter
+        bool inSystemBlock;  // else in the parameter image
+        int offset;
+        int value;
+    };
+
+    MainForm *strip(int channel) const;
+    QSlider *centreLevel(int row) const;
+    // Six settings on three pages, each to a value the processor does not hold.
+    QList<SettingEdit> sixSettingEdits() const;
+    // What the processor holds of the edit's setting.
+    int held(const SettingEdit &edit) const;
     // Prompts the panel showed under this title.
     int promptsTitled(const QString &title) const;
     // Where the processor's memory and the panel's store disagree.
