@@ -495,8 +495,13 @@ void CommunicationThread::timerRead()
     // give-up restarts.
     if (heard > 0 && !currentFrame.isEmpty())
         retryCount = 1;
+    // The command in flight waits for another command's answer of its
+    // setting; it goes once that answer came or is overdue, and the count to
+    // the give-up starts when it goes.
     if (headHeld) {
-        sendHeldHead(pollAt);
+        forgetOverdue(pollAt);
+        retryCount = 1;
+        sendNext();
         return;
     }
     if (expectedReplies.isEmpty())
@@ -521,18 +526,6 @@ void CommunicationThread::timerRead()
             return;
         }
     }
-    sendNext();
-}
-
-// The command in flight waits for another command's answer of its setting:
-// it goes once that answer came or is overdue. The count to the give-up
-// starts when it goes.
-void CommunicationThread::sendHeldHead(qint64 at)
-{
-    forgetOverdue(at);
-    if (!owed.settingFree(expectedReplies.first(), queueIds.first()))
-        return;
-    retryCount = 1;
     sendNext();
 }
 

@@ -99,7 +99,6 @@ private:
     bool takeAnswers(QByteArray *headReply = nullptr, int *heard = nullptr);
     bool probe(QIODevice *device, int waitMs);
     void forgetOverdue(qint64 at);
-    void sendHeldHead(qint64 at);
     void acceptHead(const QByteArray &reply);
     void restartReply();
     qint64 now() const;

@@ -127,15 +127,14 @@ bool OwedAnswers::lastHadItsTime(qint64 now) const
 {
     if (transmissions.isEmpty())
         return true;
-    const qint64 allowed = qMax(baseWaitMs(), frameTimeMs() + leastWaitMs);
-    return now >= transmissions.last().wireAt + allowed;
+    return now >= transmissions.last().wireAt + lastAnswerAllowanceMs(baseWaitMs());
 }
 
 void OwedAnswers::forgetOverdue(qint64 now, quint64 current)
 {
     const qint64 wait = waitMs();
     const qint64 lastStart = expectedLastStart(qMax(wait, frameTimeMs()));
-    if (lastStart < 0 || now < lastStart + qMax(wait, frameTimeMs() + leastWaitMs))
+    if (lastStart < 0 || now < lastStart + lastAnswerAllowanceMs(wait))
         return;
     for (Transmission &transmission : transmissions)
         if (transmission.command != current)
@@ -178,6 +177,11 @@ qint64 OwedAnswers::waitMs() const
 qint64 OwedAnswers::frameTimeMs() const
 {
     return qMax(qint64(std::ceil(smoothedTime)), longestTook);
+}
+
+qint64 OwedAnswers::lastAnswerAllowanceMs(qint64 wait) const
+{
+    return qMax(wait, frameTimeMs() + leastWaitMs);
 }
 
 void OwedAnswers::learn(qint64 sampleMs)

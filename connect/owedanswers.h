@@ -125,6 +125,10 @@ private:
     // tells no time of its own may show it already; one whose time varies
     // may take over any frame of its line as long as it took over one.
     qint64 frameTimeMs() const;
+    // How long the last transmission of the line is given, once started: the
+    // wait, or the processor's frame time and the least margin (its answer
+    // is read at a poll), whichever is longer.
+    qint64 lastAnswerAllowanceMs(qint64 wait) const;
     qint64 sampleFor(int index, qint64 took, qint64 at) const;
     void learn(qint64 sampleMs);
     // When the processor could start on transmission index, had every

@@ -49,7 +49,8 @@ void PendingReads::sent(QByteArray flag, QByteArray frame)
         break;
     case CommandKind::EffectMode:
         edit(&effectMode);
-        command.effectModeAsked = effectModeAsked(frame);
+        // An effect-mode answer does not name its mode: it carries the one asked.
+        command.answer.effectMode = effectModeAsked(frame);
         break;
     default:
         for (const void *field : editedFields(frame))
@@ -88,9 +89,6 @@ void PendingReads::linkAnswered(QByteArray frame)
         hasAnswered = true;
         break;
     }
-    // An effect-mode answer does not name its mode: it carries the one asked.
-    if (hasAnswered && lastAnswered.reply == EffectSettings)
-        lastAnswered.answer.effectMode = lastAnswered.effectModeAsked;
 }
 
 void PendingReads::dropped(bool gaveUp)

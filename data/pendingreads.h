@@ -76,7 +76,6 @@ private:
         CommandKind kind = CommandKind::Other;
         Reply reply = NoReply;
         Answer answer;
-        int effectModeAsked = noEffectMode;
     };
 
     template <class Visit>
