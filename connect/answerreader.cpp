@@ -107,9 +107,10 @@ AnswerReader::Answer AnswerReader::nextAnswer(const QList<QByteArray> &owed) con
     for (const QByteArray &flag : owed) {
         const bool block = blockReplyLength(flag) > 0;
         // A block has no pattern of its own beyond its marker, which its data
-        // may hold too: it is taken only where the bytes begin, or where an
-        // answer taken before it ended.
-        const int at = block ? (bytes.startsWith(answerMarker(flag)) ? 0 : -1) : bytes.indexOf(flag);
+        // may hold too: it is taken only where the bytes begin, where an
+        // answer taken before it ended, or after bytes that begin no answer
+        // owed (a burst of answers to what is owed no more).
+        const int at = block ? blockAt(bytes, flag, owed) : bytes.indexOf(flag);
         if (at < 0)
             continue;
         const int size = answerSize(flag);
@@ -123,6 +124,12 @@ AnswerReader::Answer AnswerReader::nextAnswer(const QList<QByteArray> &owed) con
     if (first.found())
         first.arrivedAt = reading.timeOf(first.at + first.size - 1);
     return first;
+}
+
+int AnswerReader::blockAt(const QByteArray &bytes, const QByteArray &blockFlag, const QList<QByteArray> &owed)
+{
+    const int at = bytes.indexOf(answerMarker(blockFlag));
+    return at == 0 || (at > 0 && partialAnswerAt(bytes, owed) == at) ? at : -1;
 }
 
 // A block is known only by its marker and its length: another answer that

@@ -62,6 +62,8 @@ private:
         QList<Piece> pieces;
     };
 
+    // Where a block of this kind begins in the bytes, or -1.
+    static int blockAt(const QByteArray &bytes, const QByteArray &blockFlag, const QList<QByteArray> &owed);
     static bool holdsOtherAnswer(const QByteArray &bytes, int at, const QByteArray &blockFlag,
                                  const QList<QByteArray> &owed);
     static int partialAnswerAt(const QByteArray &bytes, const QList<QByteArray> &owed);

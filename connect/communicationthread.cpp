@@ -1,6 +1,7 @@
 #include "connect/communicationthread.h"
 
 #include "data/alldata.h"
+#include "data/codec.h"
 #include "data/commandfields.h"
 #include "data/protocol.h"
 
@@ -13,6 +14,7 @@
 #include <QThread>
 #include <QTimer>
 
+#include <algorithm>
 #include <iterator>
 
 namespace {
@@ -24,6 +26,10 @@ constexpr int connectTries = 3;
 constexpr int connectWaitMs = 500;
 constexpr int networkProbeWaitMs = 300;
 constexpr int lastProbeGraceMs = 200;
+// The most the network socket takes in ahead of the link: the longest answer
+// is a few hundred bytes, and a flood of bytes nobody asked for then waits in
+// the system's buffers, held back by the connection itself.
+constexpr qint64 socketReadBufferBytes = 64 * 1024;
 
 constexpr int pollIntervalMs = 80;
 // Polls a copy waits for the rest of an answer that has begun.
@@ -197,6 +203,7 @@ bool CommunicationThread::NetworkInit()
     const QScopedValueRollback<bool> readingProbeAnswers(probing, true);
     if (!tcpSocket) {
         tcpSocket = new QTcpSocket;
+        tcpSocket->setReadBufferSize(socketReadBufferBytes);
         connect(tcpSocket, SIGNAL(readyRead()), this, SLOT(bytesArrived()));
     }
     tcpSocket->abort();
@@ -290,8 +297,11 @@ void CommunicationThread::Write(QByteArray flag, QByteArray data)
         return;
     }
 
+    // A command that has not left yet is replaced like any waiting one; the
+    // link's own read never is.
+    const int firstWaiting = sends == 0 && !headIsSequencePoint() ? 0 : 1;
     QByteArray replaced;
-    if (sendQueue.size() > 1 && mayTakePlaceOf(data, sendQueue.mid(1))) {
+    if (sendQueue.size() > firstWaiting && mayTakePlaceOf(data, sendQueue.mid(firstWaiting))) {
         replaced = sendQueue.takeLast();
         expectedReplies.removeLast();
         queueIds.removeLast();
@@ -327,6 +337,7 @@ void CommunicationThread::sendNext()
         readTimer->stop();
         sendTimer->stop();
         currentFrame.clear();
+        sequencePoint = 0;
         retryCount = 1;
         expectedReplies.clear();
         sendQueue.clear();
@@ -343,15 +354,12 @@ void CommunicationThread::sendNext()
         return;
     }
 
-    // An answer names only its setting: while another command's answer of
-    // the same setting may come, this one waits, so that the answer cannot
-    // be taken for its own. The polls look again.
-    headHeld = sends == 0 && !owed.settingFree(expectedReplies.first(), queueIds.first());
-    if (headHeld) {
-        if (!readTimer->isActive())
-            readTimer->start(readInterval);
-        return;
-    }
+    // An answer names only its setting: while an answer of the same setting
+    // may still come for another command (a copy's, one taken for lost, one
+    // given up on), it could be taken for this one's. A read of the link's
+    // own goes first and settles that once.
+    if (sends == 0 && !headIsSequencePoint() && !owed.settingFree(expectedReplies.first(), queueIds.first()))
+        settleDoubtFirst();
 
     // A beginning read before this transmission does not begin its answer:
     // it was held for a poll and did not come whole.
@@ -429,8 +437,9 @@ bool CommunicationThread::takeAnswers(QByteArray *headReply, int *heard)
             ++*heard;
         if (command != 0 && !heardSinceGiveUp) {
             heardSinceGiveUp = true;
-            // The reply to a command in flight tells the panel itself.
-            if (!forHead)
+            // The reply to a command in flight tells the panel itself; the
+            // link's own read tells it nothing.
+            if (!forHead || headIsSequencePoint())
                 emit AnsweredAfterGiveUp();
         }
         if (!headAnswered && forHead) {
@@ -451,10 +460,44 @@ void CommunicationThread::forgetOverdue(qint64 at)
     owed.forgetOverdue(at, queueIds.value(0));
 }
 
+bool CommunicationThread::headIsSequencePoint() const
+{
+    return sequencePoint != 0 && !queueIds.isEmpty() && queueIds.first() == sequencePoint;
+}
+
+// Puts a read of a parameter block before the head: the processor answers in
+// order, so that answer can only come once every transmission before it has
+// been answered or lost, and whatever was owed before it is owed no more. The
+// shortest block whose answer nothing owed shares is read, so that the answer
+// is the read's own.
+void CommunicationThread::settleDoubtFirst()
+{
+    int block = 0;
+    for (int each = 1; each <= Protocol::blockCount; ++each) {
+        const bool shorter = block == 0 || Protocol::blockLength(each) < Protocol::blockLength(block);
+        if (shorter && owed.settingFree(makeFlag(each, Protocol::FlagBlock, -1, -1), 0))
+            block = each;
+    }
+    // Every block owed: an answer goes to the oldest transmission of its
+    // kind, so the read still settles what was sent before that one.
+    if (block == 0)
+        block = int(std::min_element(Protocol::blockLengths.begin(), Protocol::blockLengths.end())
+                    - Protocol::blockLengths.begin()) + 1;
+    sequencePoint = nextCommandId++;
+    sendQueue.prepend(makeBlockReadFrame(block));
+    expectedReplies.prepend(makeFlag(block, Protocol::FlagBlock, -1, -1));
+    queueIds.prepend(sequencePoint);
+    currentFrame = sendQueue.first();
+    sends = 0;
+}
+
 void CommunicationThread::acceptHead(const QByteArray &reply)
 {
     qDebug() << "checkFlag" << expectedReplies.size() << sendQueue.size() << expectedReplies.first().toHex()
              << sendQueue.first().toHex();
+    const bool ownRead = headIsSequencePoint();
+    if (ownRead)
+        sequencePoint = 0;
     currentFrame.clear();
     retryCount = 1;
     expectedReplies.removeFirst();
@@ -464,6 +507,8 @@ void CommunicationThread::acceptHead(const QByteArray &reply)
     readTimer->stop();
     sendDelay = firstSendDelayMs;
     sendNext();
+    if (ownRead)
+        return;
     emit CommandAnswered(answered);
     emit ReadyRead(reply);
 }
@@ -495,15 +540,6 @@ void CommunicationThread::timerRead()
     // give-up restarts.
     if (heard > 0 && !currentFrame.isEmpty())
         retryCount = 1;
-    // The command in flight waits for another command's answer of its
-    // setting; it goes once that answer came or is overdue, and the count to
-    // the give-up starts when it goes.
-    if (headHeld) {
-        forgetOverdue(pollAt);
-        retryCount = 1;
-        sendNext();
-        return;
-    }
     if (expectedReplies.isEmpty())
         return;
     forgetOverdue(pollAt);
@@ -572,7 +608,7 @@ void CommunicationThread::Close()
     // The next link starts clean: no frame in flight, no count, no slowed
     // sending, nothing owed.
     currentFrame.clear();
-    headHeld = false;
+    sequencePoint = 0;
     retryCount = 1;
     sendDelay = firstSendDelayMs;
     restartReply();

@@ -76,7 +76,8 @@ signals:
     void CommandRefused(QByteArray frame);
     // The head's reply was accepted. Emitted just before ReadyRead carries
     // the reply. No answer of the head's setting was owed to another command
-    // when it went out, so the reply is its own.
+    // when it went out, so the reply is its own. (The link's own reads, which
+    // settle which answer is whose, are told to no one.)
     void CommandAnswered(QByteArray frame);
     // Every queued command was dropped: the link gave up (gaveUp) or closed.
     void QueueDropped(bool gaveUp);
@@ -99,6 +100,8 @@ private:
     bool takeAnswers(QByteArray *headReply = nullptr, int *heard = nullptr);
     bool probe(QIODevice *device, int waitMs);
     void forgetOverdue(qint64 at);
+    bool headIsSequencePoint() const;
+    void settleDoubtFirst();
     void acceptHead(const QByteArray &reply);
     void restartReply();
     qint64 now() const;
@@ -112,8 +115,10 @@ private:
     QByteArray currentFrame;
     // How often currentFrame has gone out since it became the head.
     int sends = 0;
-    // currentFrame waits to go out for another command's answer of its setting.
-    bool headHeld = false;
+    // The id of the link's own block read at the queue's head, 0 when there
+    // is none: once it is answered, every transmission sent before it has
+    // been answered or lost.
+    quint64 sequencePoint = 0;
     QList<QByteArray> expectedReplies;
     QTimer *readTimer = nullptr;
     QTimer *sendTimer = nullptr;

@@ -111,7 +111,7 @@ qint64 OwedAnswers::sampleFor(int index, qint64 took, qint64 at) const
 bool OwedAnswers::settingFree(const QByteArray &reply, quint64 command) const
 {
     return std::none_of(transmissions.cbegin(), transmissions.cend(), [&](const Transmission &each) {
-        return each.reply == reply && each.command != command && !each.lost && !each.givenUp;
+        return each.reply == reply && each.command != command;
     });
 }
 

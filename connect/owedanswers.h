@@ -11,9 +11,10 @@
 // on the line. An answer names only its kind (the setting it answers), so the
 // link keeps one rule that makes every answer certain: a command goes out
 // only when no answer of its kind is owed to another command (see
-// settingFree). An answer then goes to the oldest transmission of its kind:
-// one of the same command, or one taken for lost whose answer came late after
-// all, which confirms nothing.
+// settingFree), not even one taken for lost or given up on. An answer goes to
+// the oldest transmission of its kind, and whatever was owed before that one
+// is owed no more: so an answer of a kind nothing else owes (the link's own
+// block read) clears everything sent before it, once.
 //
 // The processor's time over a frame is learned the way TCP learns a path's
 // round trip (RFC 6298): a smoothed time and its variation, and a wait of the
@@ -69,8 +70,8 @@ public:
     quint64 answered(const QByteArray &reply, qint64 at);
 
     // Whether a command may go out with this answer kind: nothing of its
-    // kind is owed to another command, but what was taken for lost or given
-    // up on. The link takes overdue answers for lost first (forgetOverdue).
+    // kind is owed to another command (command 0: to any), not even what was
+    // taken for lost or given up on, whose answer may still come late.
     bool settingFree(const QByteArray &reply, quint64 command) const;
 
     // A copy of command may go once the processor can no longer be working

@@ -122,6 +122,9 @@ void TestAnswerReader::readsAnswers_data()
     QTest::newRow("an owed answer just past a block's length leaves it one")
         << Steps{arrive(block5Reply + ackA, 100), readNow} << Kinds{block5Flag, ackA}
         << Takens{{block5Flag, block5Reply + ackA, 100}, {ackA, ackA, 100}} << false;
+    QTest::newRow("a block after answers owed no more, in one read: taken in that read")
+        << Steps{arrive(ackB + ackB, 100), arrive(block5Reply, 120), readNow} << Kinds{block5Flag}
+        << Takens{{block5Flag, block5Reply, 120}} << false;
     QTest::newRow("a block's marker in another block's data is data")
         << Steps{arrive(hex("1005") + block5Data(0, 10) + hex("1005") + block5Data(12, 30), 100), readNow}
         << Kinds{block5Flag}

@@ -250,6 +250,8 @@ void TestLateReplies::quickEffectModes()
     const int connected = promptsTitled(QStringLiteral("连接完成！"));
     processor->clearReceived();
     QTest::mouseClick(effectModeButton(first), Qt::LeftButton);
+    // Once it has left: a choice that has not left yet is replaced.
+    QVERIFY(processor->waitForFrame(effectModeFrame(first)));
     QTest::qWait(editAfterMs);
     QTest::mouseClick(effectModeButton(second), Qt::LeftButton);
     QVERIFY(waitForPrompts(done, shown + 2));

@@ -52,6 +52,9 @@ private slots:
     void dropsEarlierAnswersInTheSamePoll();
     void deliversEveryCommandDespiteLostReplies_data();
     void deliversEveryCommandDespiteLostReplies();
+    void settlesADoubtOnce_data();
+    void settlesADoubtOnce();
+    void replacesAHeadNotYetSent();
     void dropsUnaskedBytesWhileIdle_data();
     void dropsUnaskedBytesWhileIdle();
     void keepsPortThroughNoise();
@@ -161,8 +164,11 @@ void LinkRepliesTest::coalescesWaitingCommands_data()
     QTest::newRow("a volume before a maximum keeps it")
         << QList<QByteArray>{effect20.frame, maximum(30), maximum(50), maximum(60)}
         << QList<QByteArray>{head.frame, effect20.frame, maximum(30), maximum(60)};
+    // The head's copies sent into the silence may still be answered: the
+    // link reads block 5 for itself before the next value of its setting.
     QTest::newRow("the head in flight is never replaced")
-        << QList<QByteArray>{headAgain.frame} << QList<QByteArray>{head.frame, headAgain.frame};
+        << QList<QByteArray>{headAgain.frame}
+        << QList<QByteArray>{head.frame, Command::blockRead(5).frame, headAgain.frame};
 }
 
 void LinkRepliesTest::coalescesWaitingCommands()
@@ -185,7 +191,9 @@ void LinkRepliesTest::coalescesWaitingCommands()
     client->sync();
     processor.setSilent(false);
 
-    QVERIFY(QTest::qWaitFor([&] { return replies->count() == delivered.size(); }, linkWaitMs));
+    // The link's own read is answered to no one.
+    const int replied = int(delivered.size()) - int(delivered.count(Command::blockRead(5).frame));
+    QVERIFY(QTest::qWaitFor([&] { return replies->count() == replied; }, linkWaitMs));
     QCOMPARE(processor.receivedCommands(), delivered);
     // The writes queued behind the head did not send it again: on the network
     // it goes out at once and again no sooner than the next poll.
@@ -304,6 +312,71 @@ void LinkRepliesTest::deliversEveryCommandDespiteLostReplies()
     for (const Command &command : commands)
         sent.append(command.frame);
     QCOMPARE(processor.receivedCommands(), sent);
+}
+
+void LinkRepliesTest::settlesADoubtOnce_data()
+{
+    QTest::addColumn<SimulatedProcessor::Transport>("transport");
+    QTest::addColumn<bool>("frameLost");
+    QTest::newRow("serial, the first value's answer lost") << SimulatedProcessor::PseudoTerminal << false;
+    QTest::newRow("serial, the first value's frame lost") << SimulatedProcessor::PseudoTerminal << true;
+    QTest::newRow("network, the first value's answer lost") << SimulatedProcessor::Tcp << false;
+    QTest::newRow("network, the first value's frame lost") << SimulatedProcessor::Tcp << true;
+}
+
+void LinkRepliesTest::settlesADoubtOnce()
+{
+    // The first of three values of one setting goes twice: its first frame or
+    // that frame's answer is lost. The one answer that comes may be either
+    // frame's, so the second frame's answer may still be on its way: the link
+    // reads block 5 for itself, whose answer can only come after it, and then
+    // sends each later value once. The block goes to no one.
+    QFETCH(SimulatedProcessor::Transport, transport);
+    QFETCH(bool, frameLost);
+    SimulatedProcessor processor;
+    QVERIFY(connectOver(transport, processor));
+    const QList<Command> values = {Command::setting(CmdMusicVolume, 10), Command::setting(CmdMusicVolume, 20),
+                                   Command::setting(CmdMusicVolume, 30)};
+    if (frameLost)
+        processor.loseNextFrames(1);
+    else
+        processor.loseNextAnswers(1);
+    QSignalSpy answered(client->link(), &CommunicationThread::CommandAnswered);
+    for (int index = 0; index < values.size(); ++index) {
+        client->write(values.at(index).flag, values.at(index).frame);
+        QVERIFY(QTest::qWaitFor([&] { return replies->count() == index + 1; }, linkWaitMs));
+    }
+    client->sync();
+
+    // Header, length 05, then 00 00 10 05 08.
+    const QByteArray block5Read = QByteArray::fromHex("a5713832363405000010" "0508");
+    QList<QByteArray> expected = {values.at(0).frame, values.at(0).frame, block5Read, values.at(1).frame,
+                                  values.at(2).frame};
+    if (frameLost)
+        expected.removeFirst();
+    QCOMPARE(processor.receivedFrames(), expected);
+    QCOMPARE(answered.count(), values.size());
+    for (int index = 0; index < values.size(); ++index) {
+        QCOMPARE(answered.at(index).first().toByteArray(), values.at(index).frame);
+        QVERIFY(replies->at(index).first().toByteArray().startsWith(values.at(index).flag));
+    }
+}
+
+void LinkRepliesTest::replacesAHeadNotYetSent()
+{
+    // On the serial line a command leaves a moment after it is queued; a
+    // newer value of its setting queued meanwhile takes its place.
+    SimulatedProcessor processor;
+    QVERIFY(connectOver(SimulatedProcessor::PseudoTerminal, processor));
+    const Command first = Command::setting(CmdMicVolume, 10);
+    const Command newer = Command::setting(CmdMicVolume, 11);
+    QSignalSpy queued(client->link(), &CommunicationThread::CommandQueued);
+    client->writeAtOnce({{first.flag, first.frame}, {newer.flag, newer.frame}});
+    QVERIFY(replies->wait(linkWaitMs));
+    client->sync();
+    QCOMPARE(processor.receivedFrames(), QList<QByteArray>{newer.frame});
+    QCOMPARE(queued.count(), 2);
+    QCOMPARE(queued.at(1).at(1).toByteArray(), first.frame);
 }
 
 void LinkRepliesTest::dropsUnaskedBytesWhileIdle_data()

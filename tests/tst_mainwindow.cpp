@@ -492,8 +492,11 @@ void TestMainWindow::silentProcessor()
     QTest::mouseClick(find<QPushButton>("mode_6"), Qt::LeftButton);
     QVERIFY(waitForPrompts(shown + 2));
     QCOMPARE(prompts().last().title, QStringLiteral("调用完成！"));
-    QVERIFY(processor->waitForFrame(blockRead(5)));
-    QCOMPARE(processor->receivedCommands(), QList<QByteArray>{recall(6)} + connectFrames.mid(1));
+    // The recall given up on may still be answered late: the link reads
+    // block 5 for itself before the new one, so that its answer is the new
+    // recall's own.
+    QVERIFY(processor->waitForFrame(blockRead(5), 2));
+    QCOMPARE(processor->receivedCommands(), (QList<QByteArray>{blockRead(5), recall(6)} + connectFrames.mid(1)));
     QCOMPARE(prompts().size(), shown + 2);
     QCOMPARE(currentMode, 6);
     QCOMPARE(styleOf("mode_6"), selectedButtonStyle);

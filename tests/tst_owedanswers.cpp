@@ -406,21 +406,31 @@ void TestOwedAnswers::creditsTheOldestAlike()
 void TestOwedAnswers::oneCommandOfASettingOwed()
 {
     OwedAnswers owed;
-    // Command 1's copy is owed: command 2 of the same setting waits for it;
-    // another setting, or the same command, does not.
+    // Command 1's copy is owed: command 2 of the same setting may not go;
+    // another setting, or the same command, may.
     play(owed, timedBy({300, 300}) + Steps{send('a', 1, 700), copy('a', 1, 1500), answer('a', 1400, 1)});
     QVERIFY(!owed.settingFree(replyOf('a'), 2));
     QVERIFY(owed.settingFree(replyOf('b'), 2));
     QVERIFY(owed.settingFree(replyOf('a'), 1));
-    // Taken for lost once overdue (see the table above): free.
+    // Taken for lost once overdue, its answer may still come late: not free.
     owed.forgetOverdue(3000, 2);
+    QCOMPARE(lostOf(owed), (QList<bool>{true}));
+    QVERIFY(!owed.settingFree(replyOf('a'), 2));
+    // Command 0 asks whether anything of the kind is owed at all.
+    QVERIFY(!owed.settingFree(replyOf('a'), 0));
+    QVERIFY(owed.settingFree(replyOf('b'), 0));
+    // An answer of another kind sent after it (the link's own read) clears it.
+    owed.sent(replyOf('b'), 3, 3100, false);
+    QCOMPARE(owed.answered(replyOf('b'), 3200), quint64(3));
     QVERIFY(owed.settingFree(replyOf('a'), 2));
 
-    // What the link gave up on holds nothing back.
+    // Nor does a give-up free the setting: the answer may still come.
     OwedAnswers givenUp;
     play(givenUp, timedBy({300}) + Steps{send('a', 1, 400)});
-    QVERIFY(!givenUp.settingFree(replyOf('a'), 2));
     givenUp.giveUp();
+    QVERIFY(!givenUp.settingFree(replyOf('a'), 2));
+    givenUp.sent(replyOf('b'), 3, 9000, false);
+    QCOMPARE(givenUp.answered(replyOf('b'), 9100), quint64(3));
     QVERIFY(givenUp.settingFree(replyOf('a'), 2));
 }
 

@@ -221,8 +221,12 @@ void TestPacedAnswers::lateCopyAnswersNoLaterCommand_data()
     // How long after the first value is answered the second is set: either
     // way, before the processor has answered the first value's copy.
     QTest::addColumn<int>("editAfterMs");
-    QTest::newRow("50 ms after") << 50;
-    QTest::newRow("100 ms after") << 100;
+    // Whether the link's own block read, which goes before the second value
+    // while the first's copy is owed, is lost in its place.
+    QTest::addColumn<bool>("readLost");
+    QTest::newRow("50 ms after") << 50 << false;
+    QTest::newRow("100 ms after") << 100 << false;
+    QTest::newRow("50 ms after, the block read lost") << 50 << true;
 }
 
 void TestPacedAnswers::lateCopyAnswersNoLaterCommand()
@@ -235,6 +239,8 @@ void TestPacedAnswers::lateCopyAnswersNoLaterCommand()
     // with (a copy of the second may bring it, or a re-read may show the
     // first), the store and the windows show it.
     QFETCH(int, editAfterMs);
+    QFETCH(bool, readLost);
+    const QByteArray block5Read = QByteArray::fromHex("a5713832363405000010" "0508");
     constexpr int first = 10;
     constexpr int second = 20;
     QVERIFY(connectThenPace(quick, Paces{300}));
@@ -254,15 +260,26 @@ void TestPacedAnswers::lateCopyAnswersNoLaterCommand()
     QVERIFY(QTest::qWaitFor([&] { return processor->countOf(firstFrame) == firstSends; }, roadWaitMs));
     QTest::qWait(editAfterMs);
     QVERIFY2(processor->framesInLine() > 0, "the first value's copy was worked through before the second was set");
-    processor->loseNextFrames(1);
-    centreLevel(1)->setValue(second);
-    QVERIFY(QTest::qWaitFor([&] { return !processor->lostFrames().isEmpty(); }, roadWaitMs));
-    QVERIFY2(sets(processor->lostFrames().first(), centreMusicLevel, second),
-             qPrintable(QStringLiteral("lost %1, not the second value")
-                            .arg(QString::fromLatin1(processor->lostFrames().first().toHex()))));
-    // One command of a setting owed at a time: the second value went out only
-    // once the first's copy was answered.
-    QVERIFY2(processor->framesInLine() == 0, "the second value went out while the first's copy was owed");
+    if (readLost) {
+        // The read is sent again, and the second value after it.
+        processor->loseNextFrames(1);
+        centreLevel(1)->setValue(second);
+        QVERIFY(QTest::qWaitFor([&] { return !processor->lostFrames().isEmpty(); }, roadWaitMs));
+        QCOMPARE(processor->lostFrames().first().toHex(), block5Read.toHex());
+    } else {
+        // The read waits in line behind the copy, and the second value goes
+        // only once it is answered: lost on the way in, when nothing is left
+        // in the processor's line.
+        centreLevel(1)->setValue(second);
+        QVERIFY(processor->waitForFrame(block5Read, 1, roadWaitMs));
+        QVERIFY2(processor->framesInLine() > 0, "the link's block read was worked through at once");
+        processor->loseNextFrames(1);
+        QVERIFY(QTest::qWaitFor([&] { return !processor->lostFrames().isEmpty(); }, roadWaitMs));
+        QVERIFY2(sets(processor->lostFrames().first(), centreMusicLevel, second),
+                 qPrintable(QStringLiteral("lost %1, not the second value")
+                                .arg(QString::fromLatin1(processor->lostFrames().first().toHex()))));
+        QVERIFY2(processor->framesInLine() == 0, "the second value went out while the first's copy was owed");
+    }
 
     QVERIFY(waitIdle(settledQuietMs));
     const int held = uchar(processor->image().at(54));
@@ -383,7 +400,8 @@ void TestPacedAnswers::lostAnswerAfterSlowConnectCostsLittle()
     qint64 slowest = 0;
     QList<QByteArray> commands;
     for (const LinkEvent &transmission : sent()) {
-        if (commands.contains(transmission.frame))
+        // The link's own block read is answered to no one.
+        if (commands.contains(transmission.frame) || !sets(transmission.frame, centreMusicLevel))
             continue;
         commands.append(transmission.frame);
         const auto answer = std::find_if(answers.begin(), answers.end(),
