@@ -576,9 +576,12 @@ void TestSettledDoubt::catchUpAfterGiveUpReadsAgain()
     const qint64 shownAfterMs = shownDifferences().isEmpty() ? msBetween(releasedNs, steadyNowNs()) : -1;
     const QList<QByteArray> received = processor->receivedFrames();
     const bool readAgain = received.mid(receivedBefore).contains(blockRead(1));
-    qInfo("%d answers kept back; after they came, the panel %s the processor again; the windows showed what it holds "
-          "%lld ms after; %d give-ups",
-          kept, readAgain ? "read" : "did not read", shownAfterMs, int(giveUps().size()));
+    qInfo("%d answers kept back; after they came, the panel %s the processor again, and the windows showed what it "
+          "holds %s; %d give-ups",
+          kept, readAgain ? "read" : "did not read",
+          qPrintable(shownAfterMs < 0 ? QStringLiteral("not within %1 ms").arg(readAgainWithinMs)
+                                      : QStringLiteral("%1 ms after").arg(shownAfterMs)),
+          int(giveUps().size()));
     QVERIFY2(shownDifferences().isEmpty(), qPrintable(shownDifferences().join(QLatin1Char('\n'))));
     QVERIFY(waitIdle(settledQuietMs));
     QCOMPARE(heldCentreMusicLevel(), level);
