@@ -157,6 +157,10 @@ void ProcessorWire::answer(const SimulatedProcessor::ReplyPlan &plan, const QPoi
 {
     if (plan.bytes.isEmpty())
         return;
+    if (owner->keepsAnswerBack()) {
+        heldAnswers.append({plan.bytes, target, toPty});
+        return;
+    }
     const auto write = [this, plan, target, toPty] {
         if (plan.splitPauseMs < 0) {
             send(plan.bytes, target, toPty);
@@ -171,6 +175,28 @@ void ProcessorWire::answer(const SimulatedProcessor::ReplyPlan &plan, const QPoi
         QTimer::singleShot(plan.delayMs, this, write);
     else
         write();
+}
+
+void ProcessorWire::releaseHeldAnswers(int apartMs)
+{
+    const QList<HeldAnswer> answers = heldAnswers;
+    heldAnswers.clear();
+    if (apartMs > 0) {
+        for (int index = 0; index < answers.size(); ++index) {
+            const HeldAnswer answer = answers.at(index);
+            QTimer::singleShot(index * apartMs, this,
+                               [this, answer] { send(answer.bytes, answer.socket, answer.toPty); });
+        }
+        return;
+    }
+    QByteArray toPty;
+    for (const HeldAnswer &answer : answers) {
+        if (answer.toPty)
+            toPty.append(answer.bytes);
+        else
+            send(answer.bytes, answer.socket, false);
+    }
+    writePty(toPty);
 }
 
 void ProcessorWire::sendUnasked(const QByteArray &bytes, bool toPty)

@@ -32,6 +32,10 @@ public:
     void shutdown();
     // Writes to the pseudo-terminal or to every client, waiting until written.
     void sendUnasked(const QByteArray &bytes, bool toPty);
+    // Writes the answers the owner kept back, in order: those to the
+    // pseudo-terminal in one write when apartMs is 0, else each apartMs
+    // after the one before.
+    void releaseHeldAnswers(int apartMs);
 
     QString ptyPath() const { return slavePath; }
     quint16 serverPort() const { return port; }
@@ -74,6 +78,13 @@ private:
         bool toPty;
     };
     QList<Waiting> line;    // the head is the frame being worked on
+    // Answers the owner keeps back, in order, with where each goes.
+    struct HeldAnswer {
+        QByteArray bytes;
+        QPointer<QTcpSocket> socket;
+        bool toPty;
+    };
+    QList<HeldAnswer> heldAnswers;
     QTimer *paceTimer = nullptr;
 };
 

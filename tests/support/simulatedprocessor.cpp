@@ -237,6 +237,42 @@ QList<QByteArray> SimulatedProcessor::lostFrames() const
     return lost;
 }
 
+void SimulatedProcessor::holdAnswers(bool hold)
+{
+    QMutexLocker lock(&mutex);
+    holdingAnswers = hold;
+}
+
+void SimulatedProcessor::releaseHeldAnswers(int apartMs)
+{
+    // On the wire's thread, where answers are written: none can slip in
+    // between the hold ending and the kept answers going out.
+    QMetaObject::invokeMethod(
+        wire,
+        [this, apartMs] {
+            {
+                QMutexLocker lock(&mutex);
+                holdingAnswers = false;
+                answersHeld = 0;
+            }
+            wire->releaseHeldAnswers(apartMs);
+        },
+        Qt::BlockingQueuedConnection);
+}
+
+int SimulatedProcessor::heldAnswers() const
+{
+    QMutexLocker lock(&mutex);
+    return answersHeld;
+}
+
+bool SimulatedProcessor::keepsAnswerBack()
+{
+    QMutexLocker lock(&mutex);
+    answersHeld += holdingAnswers ? 1 : 0;
+    return holdingAnswers;
+}
+
 bool SimulatedProcessor::loseOnTheWayIn(const QByteArray &frame)
 {
     QMutexLocker lock(&mutex);

@@ -110,6 +110,16 @@ public:
     // and not in line. lostFrames lists them, until clearReceived.
     void loseNextFrames(int count);
     QList<QByteArray> lostFrames() const;
+    // A unit that catches up with its backlog all at once: while held, every
+    // frame is carried out in its turn as usual, but its answer is kept back
+    // (whole, on time, not split). releaseHeldAnswers writes what was kept
+    // back, in order, and answers as usual again: all of it in one write
+    // (apartMs 0), or each answer apartMs after the one before (answers to
+    // frames worked through meanwhile may then come between them).
+    void holdAnswers(bool hold);
+    void releaseHeldAnswers(int apartMs = 0);
+    // Answers kept back and not yet written.
+    int heldAnswers() const;
     // A lossy line, repeatable from its seed: of the replies to frames, the
     // share dropShare is lost, splitShare comes in two parts with a pause
     // longer than one read poll between them, lateShare comes lateMinMs to
@@ -170,6 +180,9 @@ public:
     // of the paces (0 when there are none). A probe is a one-byte item.
     int startFrame(const QByteArray &item);
     ReplyPlan workThrough(const QByteArray &item, bool probe);
+    // Whether an answer about to be written is kept back instead; counted
+    // when it is.
+    bool keepsAnswerBack();
 
 signals:
     void frameReceived(const QByteArray &frame);
@@ -204,6 +217,8 @@ private:
     int answersToLose = 0;
     int framesToLose = 0;
     QList<QByteArray> lost;
+    bool holdingAnswers = false;
+    int answersHeld = 0;
     QRandomGenerator lossRandom;
     double lossDrop = 0.0;
     double lossSplit = 0.0;
