@@ -3,6 +3,8 @@
 #include "connect/communicationthread.h"
 #include "data/alldata.h"
 #include "equaliser/mainform.h"
+#include "support/idleline.h"
+#include "support/linklog.h"
 #include "support/modalanswerer.h"
 #include "support/shownmatch.h"
 #include "support/simulatedprocessor.h"
@@ -10,10 +12,28 @@
 #include "support/threadlog.h"
 
 #include <QApplication>
+#include <QPushButton>
 #include <QSlider>
 #include <QtTest>
 
-PanelRig::PanelRig() = default;
+namespace {
+
+// Longer than the link waits before it sends a copy to a processor it has
+// timed on the connect: this long without a frame, and nothing in the
+// processor's line, means the connect is done.
+constexpr int idleQuietMs = 1500;
+
+const QString connectedTitle = QStringLiteral("连接完成！");
+const QString noAnswerTitle = QStringLiteral("设备没反应了！");
+const QString portLostText = QStringLiteral("USB接口已断开");
+
+} // namespace
+
+PanelRig::PanelRig(LinkTiming timing)
+    : linkTiming(timing)
+{
+}
+
 PanelRig::~PanelRig() = default;
 
 MainForm *PanelRig::strip(int channel) const
@@ -56,6 +76,8 @@ void PanelRig::initTestCase()
     window = std::make_unique<MainWindow>();
     window->show();
     QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    if (linkTiming == LinkTiming::Timed)
+        linkLog = new LinkLog(this);
 }
 
 void PanelRig::init()
@@ -66,6 +88,9 @@ void PanelRig::init()
     QVERIFY(processor->isValid());
     qputenv("WRENFIELD_SERIAL_PORTS", processor->portPath().toLocal8Bit());
     giveUps = 0;
+    noAnswerBoxesBefore = noAnswerBoxes();
+    if (linkLog)
+        linkLog->forget();
 }
 
 void PanelRig::cleanup()
@@ -103,4 +128,46 @@ QStringList PanelRig::differences() const
 QStringList PanelRig::shownDifferences() const
 {
     return ShownMatch::differences(window.get(), processor->image(), processor->systemBlock());
+}
+
+int PanelRig::noAnswerBoxes() const
+{
+    int count = 0;
+    for (const ModalAnswerer::Seen &seen : answerer->seen)
+        count += seen.className == QLatin1String("PromptDialog") && seen.title == noAnswerTitle
+                && !seen.text.contains(portLostText)
+            ? 1
+            : 0;
+    return count;
+}
+
+bool PanelRig::connectThenPace(const Paces &connectPaces, const Paces &editPaces)
+{
+    if (!linkLog) {
+        qWarning("connectThenPace wants a rig that times the link");
+        return false;
+    }
+    processor->setSerialPaces(connectPaces);
+    const int completed = promptsTitled(connectedTitle);
+    QTest::mouseClick(find<QPushButton>("pushButton_conn"), Qt::LeftButton);
+    if (!QTest::qWaitFor([&] { return promptsTitled(connectedTitle) > completed || !linkLog->giveUps().isEmpty(); },
+                         roadWaitMs)
+        || !linkLog->giveUps().isEmpty()) {
+        qWarning("the connect did not complete: %d give-ups", int(linkLog->giveUps().size()));
+        return false;
+    }
+    if (!waitIdle(idleQuietMs)) {
+        qWarning("the line did not fall idle after the connect");
+        return false;
+    }
+    if (editPaces != connectPaces)
+        processor->setSerialPaces(editPaces);
+    processor->clearReceived();
+    linkLog->forget();
+    return true;
+}
+
+bool PanelRig::waitIdle(int quietMs) const
+{
+    return IdleLine::wait(*processor, quietMs, roadWaitMs);
 }

@@ -3,8 +3,9 @@
 
 // The whole panel, shown once, against a simulated processor made new for
 // each test function on a serial line of its own, with the modal windows
-// accepted and recorded. A test object derives from it; Qt Test runs its
-// initTestCase, init, cleanup and cleanupTestCase.
+// accepted and recorded, and, for a test that asks, what the link did and
+// when. A test object derives from it; Qt Test runs its initTestCase, init,
+// cleanup and cleanupTestCase.
 
 #include "app/mainwindow.h"
 #include "support/namedchild.h"
@@ -17,6 +18,7 @@
 
 #include <memory>
 
+class LinkLog;
 class MainForm;
 class ModalAnswerer;
 class QSlider;
@@ -29,8 +31,19 @@ class PanelRig : public QObject
 protected:
     // Generous: a sanitizer build is several times slower.
     static constexpr int roadWaitMs = 60000;
+    // Longer than the longest the link ever waits before a copy (6 s): with
+    // nothing in the processor's line, this long without a frame means the link
+    // has nothing left to send.
+    static constexpr int settledQuietMs = 7000;
 
-    PanelRig();
+    // The processor's times per frame (SimulatedProcessor::setSerialPaces).
+    using Paces = QList<int>;
+    static inline const Paces quick;
+
+    // Whether the rig keeps linkLog, what the link did and when.
+    enum class LinkTiming { Untimed, Timed };
+
+    explicit PanelRig(LinkTiming timing = LinkTiming::Untimed);
     ~PanelRig() override;
 
 protected slots:
@@ -68,12 +81,28 @@ protected:
     QStringList differences() const;
     // Where the windows show other than the processor holds.
     QStringList shownDifferences() const;
+    // The boxes that told of a give-up. A lost port is told under the same
+    // title: the one the last case's vanished processor left may come late.
+    int noAnswerBoxes() const;
+    // Connects at the connect's times per frame, waits for the line to fall
+    // idle, then gives the processor the edits' times and forgets what it
+    // received and what the link did. Only a rig that times the link.
+    bool connectThenPace(const Paces &connectPaces, const Paces &editPaces);
+    bool waitIdle(int quietMs) const;
 
     std::unique_ptr<SimulatedProcessor> processor;
     std::unique_ptr<MainWindow> window;
     ModalAnswerer *answerer = nullptr;
     // The link's give-ups on an unanswered command since the case began.
     int giveUps = 0;
+    // The give-up boxes shown before the case began.
+    int noAnswerBoxesBefore = 0;
+    // What the link did since the case began, or since connectThenPace
+    // connected; only where the test asked for it, else null.
+    LinkLog *linkLog = nullptr;
+
+private:
+    const LinkTiming linkTiming;
 };
 
 #endif // PANELRIG_H
