@@ -7,63 +7,25 @@
 // in time. Where the processor answers, each case ends with the windows
 // showing what it holds.
 
-#include "connect/communicationthread.h"
 #include "data/alldata.h"
 #include "equaliser/mainform.h"
-#include "support/idleline.h"
-#include "support/modalanswerer.h"
+#include "support/linklog.h"
 #include "support/panelrig.h"
+#include "support/settingframe.h"
 #include "support/simulatedprocessor.h"
 
 #include <QLineEdit>
-#include <QMutex>
-#include <QMutexLocker>
-#include <QPushButton>
 #include <QSlider>
 #include <QtTest>
 
 #include <algorithm>
-#include <chrono>
 #include <iterator>
 
 namespace {
 
-// Longer than the link waits before it sends a copy to a processor it has
-// timed on the connect: this long without a frame, and nothing in the
-// processor's line, means the connect is done.
-constexpr int idleQuietMs = 1500;
-// Longer than the longest the link ever waits before a copy (6 s): with
-// nothing in the processor's line, this long without a frame means the link
-// has nothing left to send.
-constexpr int settledQuietMs = 7000;
-
-const QString connectedTitle = QStringLiteral("连接完成！");
-const QString noAnswerTitle = QStringLiteral("设备没反应了！");
-const QString portLostText = QStringLiteral("USB接口已断开");
+using SettingFrame::sets;
 
 const QByteArray centreMusicLevel = QByteArray::fromHex("0602");
-
-// The processor's times per frame (SimulatedProcessor::setSerialPaces).
-using Paces = QList<int>;
-const Paces quick;
-
-qint64 steadyNowNs()
-{
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
-
-qint64 msBetween(qint64 fromNs, qint64 toNs)
-{
-    return (toNs - fromNs) / 1000000;
-}
-
-// Whether a frame sets this setting (group and parameter), to this value
-// when one is given.
-bool sets(const QByteArray &frame, const QByteArray &setting, int value = -1)
-{
-    return frame.mid(7, 2) == setting && (value < 0 || uchar(frame.at(9)) == value);
-}
 
 } // namespace
 
@@ -71,10 +33,10 @@ class TestPacedAnswers : public PanelRig
 {
     Q_OBJECT
 
-private slots:
-    void initTestCase();
-    void init();
+public:
+    TestPacedAnswers() : PanelRig(LinkTiming::Timed) {}
 
+private slots:
     void lateCopyAnswersNoLaterCommand_data();
     void lateCopyAnswersNoLaterCommand();
     void slowProcessorLosingAnAnswerIsServed_data();
@@ -84,133 +46,23 @@ private slots:
     void silentProcessorGivenUpOnInTime();
 
 private:
-    // What the link did, as it did it, on its own thread.
-    struct LinkEvent {
-        QByteArray frame;
-        qint64 ns;
-    };
-
-    // The boxes that told of a give-up. A lost port is told under the same
-    // title: the one the last case's vanished processor left may come late.
-    int noAnswerBoxes() const
-    {
-        int count = 0;
-        for (const ModalAnswerer::Seen &seen : answerer->seen)
-            count += seen.className == QLatin1String("PromptDialog") && seen.title == noAnswerTitle
-                    && !seen.text.contains(portLostText)
-                ? 1
-                : 0;
-        return count;
-    }
-    // Connects at the connect's times per frame, waits for the line to fall
-    // idle, then gives the processor the edits' times and forgets what it
-    // received and what the link did.
-    bool connectThenPace(const Paces &connectPaces, const Paces &editPaces);
-    bool waitIdle(int quietMs) const { return IdleLine::wait(*processor, quietMs, roadWaitMs); }
-    void forgetLink();
-    QList<LinkEvent> sent() const;
-    QList<LinkEvent> answered() const;
-    // Each give-up timed, in place of the rig's count.
-    QList<qint64> giveUps() const;
     // Transmissions of the frame the link made.
     int sendsOf(const QByteArray &frame) const;
     // The first frame of this setting and value the link sent; empty if none.
     QByteArray sentFrame(const QByteArray &setting, int value) const;
-
-    // The give-up boxes shown before the case began.
-    int noAnswerBoxesBefore = 0;
-    mutable QMutex linkMutex;
-    QList<LinkEvent> sentLog;
-    QList<LinkEvent> answeredLog;
-    QList<qint64> giveUpLog;
 };
-
-void TestPacedAnswers::initTestCase()
-{
-    PanelRig::initTestCase();
-    // Timed where the link acts: a busy test thread does not move the times.
-    CommunicationThread *link = CommunicationThread::getInstance();
-    connect(link, &CommunicationThread::FrameSent, this, [this](const QByteArray &frame) {
-        QMutexLocker lock(&linkMutex);
-        sentLog.append({frame, steadyNowNs()});
-    }, Qt::DirectConnection);
-    connect(link, &CommunicationThread::CommandAnswered, this, [this](const QByteArray &frame) {
-        QMutexLocker lock(&linkMutex);
-        answeredLog.append({frame, steadyNowNs()});
-    }, Qt::DirectConnection);
-    connect(link, &CommunicationThread::QueueDropped, this, [this](bool gaveUp) {
-        QMutexLocker lock(&linkMutex);
-        if (gaveUp)
-            giveUpLog.append(steadyNowNs());
-    }, Qt::DirectConnection);
-}
-
-void TestPacedAnswers::init()
-{
-    PanelRig::init();
-    noAnswerBoxesBefore = noAnswerBoxes();
-    forgetLink();
-}
-
-bool TestPacedAnswers::connectThenPace(const Paces &connectPaces, const Paces &editPaces)
-{
-    processor->setSerialPaces(connectPaces);
-    const int completed = promptsTitled(connectedTitle);
-    QTest::mouseClick(find<QPushButton>("pushButton_conn"), Qt::LeftButton);
-    if (!QTest::qWaitFor([&] { return promptsTitled(connectedTitle) > completed || !giveUps().isEmpty(); },
-                         roadWaitMs)
-        || !giveUps().isEmpty()) {
-        qWarning("the connect did not complete: %d give-ups", int(giveUps().size()));
-        return false;
-    }
-    if (!waitIdle(idleQuietMs)) {
-        qWarning("the line did not fall idle after the connect");
-        return false;
-    }
-    if (editPaces != connectPaces)
-        processor->setSerialPaces(editPaces);
-    processor->clearReceived();
-    forgetLink();
-    return true;
-}
-
-void TestPacedAnswers::forgetLink()
-{
-    QMutexLocker lock(&linkMutex);
-    sentLog.clear();
-    answeredLog.clear();
-    giveUpLog.clear();
-}
-
-QList<TestPacedAnswers::LinkEvent> TestPacedAnswers::sent() const
-{
-    QMutexLocker lock(&linkMutex);
-    return sentLog;
-}
-
-QList<TestPacedAnswers::LinkEvent> TestPacedAnswers::answered() const
-{
-    QMutexLocker lock(&linkMutex);
-    return answeredLog;
-}
-
-QList<qint64> TestPacedAnswers::giveUps() const
-{
-    QMutexLocker lock(&linkMutex);
-    return giveUpLog;
-}
 
 int TestPacedAnswers::sendsOf(const QByteArray &frame) const
 {
     int count = 0;
-    for (const LinkEvent &event : sent())
+    for (const LinkLog::Event &event : linkLog->sent())
         count += event.frame == frame ? 1 : 0;
     return count;
 }
 
 QByteArray TestPacedAnswers::sentFrame(const QByteArray &setting, int value) const
 {
-    for (const LinkEvent &event : sent())
+    for (const LinkLog::Event &event : linkLog->sent())
         if (sets(event.frame, setting, value))
             return event.frame;
     return QByteArray();
@@ -249,8 +101,9 @@ void TestPacedAnswers::lateCopyAnswersNoLaterCommand()
     const QByteArray firstFrame = sentFrame(centreMusicLevel, first);
     QVERIFY(QTest::qWaitFor(
         [&] {
-            const QList<LinkEvent> events = answered();
-            return std::any_of(events.begin(), events.end(), [&](const LinkEvent &e) { return e.frame == firstFrame; });
+            const QList<LinkLog::Event> events = linkLog->answered();
+            return std::any_of(events.begin(), events.end(),
+                               [&](const LinkLog::Event &e) { return e.frame == firstFrame; });
         },
         roadWaitMs));
     // No copy goes once the command is answered; each one sent reaches the
@@ -286,7 +139,7 @@ void TestPacedAnswers::lateCopyAnswersNoLaterCommand()
     const int secondReceived = processor->countOf(sentFrame(centreMusicLevel, second));
     qInfo("the first value sent %d times, the second received %d times; the processor holds %d, the store %d, the "
           "slider %d; %d give-ups",
-          firstSends, secondReceived, held, centreMusicVolume, centreLevel(1)->value(), int(giveUps().size()));
+          firstSends, secondReceived, held, centreMusicVolume, centreLevel(1)->value(), int(linkLog->giveUps().size()));
     QVERIFY2(held == first || held == second, qPrintable(QString::number(held)));
     QCOMPARE(centreMusicVolume, held);
     QCOMPARE(centreLevel(1)->value(), held);
@@ -320,10 +173,10 @@ void TestPacedAnswers::slowProcessorLosingAnAnswerIsServed()
         if (i == lostAt) {
             // The loss goes to the fourth setting's own answer: nothing before
             // it is left in the processor's line.
-            QVERIFY(QTest::qWaitFor([&] { return processor->framesInLine() == 0 || !giveUps().isEmpty(); },
+            QVERIFY(QTest::qWaitFor([&] { return processor->framesInLine() == 0 || !linkLog->giveUps().isEmpty(); },
                                     roadWaitMs));
             processor->loseNextAnswers(1);
-            lossArmedNs = steadyNowNs();
+            lossArmedNs = LinkLog::nowNs();
         }
         edits[i].slider->setValue(edits[i].value);
         if (i < count - 1)
@@ -331,7 +184,7 @@ void TestPacedAnswers::slowProcessorLosingAnAnswerIsServed()
     }
     static_cast<void>(QTest::qWaitFor(
         [&] {
-            return !giveUps().isEmpty()
+            return !linkLog->giveUps().isEmpty()
                 || std::all_of(edits.begin(), edits.end(), [&](const SettingEdit &e) { return held(e) == e.value; });
         },
         roadWaitMs));
@@ -345,11 +198,11 @@ void TestPacedAnswers::slowProcessorLosingAnAnswerIsServed()
     QStringList sends;
     for (const SettingEdit &edit : edits)
         sends << QString::number(processor->countOf(sentFrame(edit.setting, edit.value)));
-    const QList<qint64> gaveUp = giveUps();
+    const QList<qint64> gaveUp = linkLog->giveUps();
     qInfo("each setting %s times; %d give-ups%s", qPrintable(sends.join(QLatin1Char('/'))), int(gaveUp.size()),
           gaveUp.isEmpty() ? ""
                            : qPrintable(QStringLiteral(", the first %1 ms after the loss was armed")
-                                            .arg(msBetween(lossArmedNs, gaveUp.first()))));
+                                            .arg(LinkLog::msBetween(lossArmedNs, gaveUp.first()))));
     QVERIFY2(firstAfterLoss && sets(firstAfterLoss->bytes, edits[lostAt].setting, edits[lostAt].value),
              "the lost answer was not the fourth setting's");
     QVERIFY2(processor->countOf(firstAfterLoss->bytes) >= 2, "the fourth setting drew no copy");
@@ -391,22 +244,22 @@ void TestPacedAnswers::lostAnswerAfterSlowConnectCostsLittle()
         QTest::qWait(300);
     }
     static_cast<void>(QTest::qWaitFor(
-        [&] { return uchar(processor->image().at(54)) == edits || !giveUps().isEmpty(); }, roadWaitMs));
+        [&] { return uchar(processor->image().at(54)) == edits || !linkLog->giveUps().isEmpty(); }, roadWaitMs));
     static_cast<void>(waitIdle(settledQuietMs));
 
     // Each command by its first transmission, and when the link took its answer.
-    const QList<LinkEvent> answers = answered();
+    const QList<LinkLog::Event> answers = linkLog->answered();
     QStringList slow;
     qint64 slowest = 0;
     QList<QByteArray> commands;
-    for (const LinkEvent &transmission : sent()) {
+    for (const LinkLog::Event &transmission : linkLog->sent()) {
         // The link's own block read is answered to no one.
         if (commands.contains(transmission.frame) || !sets(transmission.frame, centreMusicLevel))
             continue;
         commands.append(transmission.frame);
         const auto answer = std::find_if(answers.begin(), answers.end(),
-                                         [&](const LinkEvent &each) { return each.frame == transmission.frame; });
-        const qint64 tookMs = answer == answers.end() ? -1 : msBetween(transmission.ns, answer->ns);
+                                         [&](const LinkLog::Event &each) { return each.frame == transmission.frame; });
+        const qint64 tookMs = answer == answers.end() ? -1 : LinkLog::msBetween(transmission.ns, answer->ns);
         slowest = tookMs < 0 ? slowest : qMax(slowest, tookMs);
         if (tookMs < 0 || tookMs > answeredWithinMs)
             slow << QStringLiteral("level %1 %2").arg(uchar(transmission.frame.at(9)))
@@ -415,11 +268,11 @@ void TestPacedAnswers::lostAnswerAfterSlowConnectCostsLittle()
     const QByteArray lostFrame = sentFrame(centreMusicLevel, lostEdit);
     qInfo("%d commands, the slowest answered %lld ms after its first transmission; the sixteenth sent %d times; "
           "%d give-ups",
-          int(commands.size()), slowest, sendsOf(lostFrame), int(giveUps().size()));
+          int(commands.size()), slowest, sendsOf(lostFrame), int(linkLog->giveUps().size()));
     QVERIFY2(sendsOf(lostFrame) >= 2, "the sixteenth level drew no copy");
     QVERIFY2(slow.isEmpty(), qPrintable(QStringLiteral("answered later than %1 ms: ").arg(answeredWithinMs)
                                         + slow.join(QStringLiteral(", "))));
-    QCOMPARE(giveUps().size(), 0);
+    QCOMPARE(linkLog->giveUps().size(), 0);
     QCOMPARE(int(uchar(processor->image().at(54))), edits);
     QVERIFY2(differences().isEmpty(), qPrintable(differences().join(QLatin1Char('\n'))));
     QVERIFY2(shownDifferences().isEmpty(), qPrintable(shownDifferences().join(QLatin1Char('\n'))));
@@ -434,19 +287,19 @@ void TestPacedAnswers::silentProcessorGivenUpOnInTime()
     QVERIFY(connectThenPace(quick, quick));
     processor->setSilent(true);
     centreLevel(1)->setValue(10);
-    QVERIFY(QTest::qWaitFor([&] { return !giveUps().isEmpty(); }, roadWaitMs));
+    QVERIFY(QTest::qWaitFor([&] { return !linkLog->giveUps().isEmpty(); }, roadWaitMs));
     const QByteArray frame = sentFrame(centreMusicLevel, 10);
     QVERIFY(!frame.isEmpty());
-    const qint64 gaveUpNs = giveUps().first();
+    const qint64 gaveUpNs = linkLog->giveUps().first();
     QList<qint64> sentMs;
     qint64 firstNs = 0;
-    for (const LinkEvent &transmission : sent()) {
+    for (const LinkLog::Event &transmission : linkLog->sent()) {
         if (transmission.frame != frame || transmission.ns > gaveUpNs)
             continue;
         firstNs = sentMs.isEmpty() ? transmission.ns : firstNs;
-        sentMs << msBetween(firstNs, transmission.ns);
+        sentMs << LinkLog::msBetween(firstNs, transmission.ns);
     }
-    const qint64 gaveUpMs = msBetween(firstNs, gaveUpNs);
+    const qint64 gaveUpMs = LinkLog::msBetween(firstNs, gaveUpNs);
     QStringList times;
     for (qint64 ms : sentMs)
         times << QString::number(ms);

@@ -11,67 +11,29 @@
 // Only frames of the setting under test are counted: the link may read a
 // parameter block of its own to settle a doubt.
 
-#include "connect/communicationthread.h"
 #include "data/alldata.h"
 #include "data/bandwidgets.h"
 #include "equaliser/form1.h"
 #include "equaliser/mainform.h"
-#include "support/idleline.h"
-#include "support/modalanswerer.h"
+#include "support/linklog.h"
 #include "support/panelrig.h"
+#include "support/settingframe.h"
 #include "support/simulatedprocessor.h"
 #include "widgets/dslider.h"
 
-#include <QMutex>
-#include <QMutexLocker>
-#include <QPushButton>
 #include <QSlider>
 #include <QtTest>
 
 #include <algorithm>
-#include <chrono>
 
 namespace {
 
-// Longer than the link waits before it sends a copy to a processor it has
-// timed on the connect: this long without a frame, and nothing in the
-// processor's line, means the connect is done.
-constexpr int idleQuietMs = 1500;
-// Longer than the longest the link ever waits before a copy (6 s): with
-// nothing in the processor's line, this long without a frame means the link
-// has nothing left to send.
-constexpr int settledQuietMs = 7000;
-
-const QString connectedTitle = QStringLiteral("连接完成！");
-const QString noAnswerTitle = QStringLiteral("设备没反应了！");
-const QString portLostText = QStringLiteral("USB接口已断开");
+using SettingFrame::sets;
 
 // The centre music level: its frame's group and parameter, and where the
 // processor keeps it in its image.
 const QByteArray centreMusicLevel = QByteArray::fromHex("0602");
 constexpr int centreMusicLevelAt = 54;
-
-// The processor's times per frame (SimulatedProcessor::setSerialPaces).
-using Paces = QList<int>;
-const Paces quick;
-
-qint64 steadyNowNs()
-{
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
-
-qint64 msBetween(qint64 fromNs, qint64 toNs)
-{
-    return (toNs - fromNs) / 1000000;
-}
-
-// Whether a frame sets this setting (group and parameter), to this value
-// when one is given.
-bool sets(const QByteArray &frame, const QByteArray &setting, int value = -1)
-{
-    return frame.mid(7, 2) == setting && (value < 0 || uchar(frame.at(9)) == value);
-}
 
 // The panel's read of parameter block n.
 QByteArray blockRead(int n)
@@ -93,10 +55,10 @@ class TestSettledDoubt : public PanelRig
 {
     Q_OBJECT
 
-private slots:
-    void initTestCase();
-    void init();
+public:
+    TestSettledDoubt() : PanelRig(LinkTiming::Timed) {}
 
+private slots:
     void editsAfterLostFramesGoOnce_data();
     void editsAfterLostFramesGoOnce();
     void editsAfterLostAnswerGoOnce();
@@ -108,33 +70,6 @@ private slots:
     void catchUpAfterGiveUpReadsAgain();
 
 private:
-    // What the link did, as it did it, on its own thread.
-    struct LinkEvent {
-        QByteArray frame;
-        qint64 ns;
-    };
-
-    // The boxes that told of a give-up. A lost port is told under the same
-    // title: the one the last case's vanished processor left may come late.
-    int noAnswerBoxes() const
-    {
-        int count = 0;
-        for (const ModalAnswerer::Seen &seen : answerer->seen)
-            count += seen.className == QLatin1String("PromptDialog") && seen.title == noAnswerTitle
-                    && !seen.text.contains(portLostText)
-                ? 1
-                : 0;
-        return count;
-    }
-    // Connects at the connect's times per frame, waits for the line to fall
-    // idle, then gives the processor the edits' times and forgets what it
-    // received and what the link did.
-    bool connectThenPace(const Paces &connectPaces, const Paces &editPaces);
-    bool waitIdle(int quietMs) const { return IdleLine::wait(*processor, quietMs, roadWaitMs); }
-    void forgetLink();
-    QList<LinkEvent> sent() const;
-    QList<LinkEvent> answered() const;
-    QList<qint64> giveUps() const;
     // When the link first sent a frame of this setting and value; 0 if never.
     qint64 firstSentNs(const QByteArray &setting, int value) const;
     // When the link took the answer to a command of this setting and value;
@@ -153,92 +88,11 @@ private:
     // Ends a case that edited the centre music level: the line falls idle,
     // and the processor, the store and the windows agree, at this value.
     void settlesAt(int value);
-
-    int noAnswerBoxesBefore = 0;
-    mutable QMutex linkMutex;
-    QList<LinkEvent> sentLog;
-    QList<LinkEvent> answeredLog;
-    QList<qint64> giveUpLog;
 };
-
-void TestSettledDoubt::initTestCase()
-{
-    PanelRig::initTestCase();
-    // Timed where the link acts: a busy test thread does not move the times.
-    CommunicationThread *link = CommunicationThread::getInstance();
-    connect(link, &CommunicationThread::FrameSent, this, [this](const QByteArray &frame) {
-        QMutexLocker lock(&linkMutex);
-        sentLog.append({frame, steadyNowNs()});
-    }, Qt::DirectConnection);
-    connect(link, &CommunicationThread::CommandAnswered, this, [this](const QByteArray &frame) {
-        QMutexLocker lock(&linkMutex);
-        answeredLog.append({frame, steadyNowNs()});
-    }, Qt::DirectConnection);
-    connect(link, &CommunicationThread::QueueDropped, this, [this](bool gaveUp) {
-        QMutexLocker lock(&linkMutex);
-        if (gaveUp)
-            giveUpLog.append(steadyNowNs());
-    }, Qt::DirectConnection);
-}
-
-void TestSettledDoubt::init()
-{
-    PanelRig::init();
-    noAnswerBoxesBefore = noAnswerBoxes();
-    forgetLink();
-}
-
-bool TestSettledDoubt::connectThenPace(const Paces &connectPaces, const Paces &editPaces)
-{
-    processor->setSerialPaces(connectPaces);
-    const int completed = promptsTitled(connectedTitle);
-    QTest::mouseClick(find<QPushButton>("pushButton_conn"), Qt::LeftButton);
-    if (!QTest::qWaitFor([&] { return promptsTitled(connectedTitle) > completed || !giveUps().isEmpty(); },
-                         roadWaitMs)
-        || !giveUps().isEmpty()) {
-        qWarning("the connect did not complete: %d give-ups", int(giveUps().size()));
-        return false;
-    }
-    if (!waitIdle(idleQuietMs)) {
-        qWarning("the line did not fall idle after the connect");
-        return false;
-    }
-    if (editPaces != connectPaces)
-        processor->setSerialPaces(editPaces);
-    processor->clearReceived();
-    forgetLink();
-    return true;
-}
-
-void TestSettledDoubt::forgetLink()
-{
-    QMutexLocker lock(&linkMutex);
-    sentLog.clear();
-    answeredLog.clear();
-    giveUpLog.clear();
-}
-
-QList<TestSettledDoubt::LinkEvent> TestSettledDoubt::sent() const
-{
-    QMutexLocker lock(&linkMutex);
-    return sentLog;
-}
-
-QList<TestSettledDoubt::LinkEvent> TestSettledDoubt::answered() const
-{
-    QMutexLocker lock(&linkMutex);
-    return answeredLog;
-}
-
-QList<qint64> TestSettledDoubt::giveUps() const
-{
-    QMutexLocker lock(&linkMutex);
-    return giveUpLog;
-}
 
 qint64 TestSettledDoubt::firstSentNs(const QByteArray &setting, int value) const
 {
-    for (const LinkEvent &event : sent())
+    for (const LinkLog::Event &event : linkLog->sent())
         if (sets(event.frame, setting, value))
             return event.ns;
     return 0;
@@ -246,7 +100,7 @@ qint64 TestSettledDoubt::firstSentNs(const QByteArray &setting, int value) const
 
 qint64 TestSettledDoubt::answeredNs(const QByteArray &setting, int value) const
 {
-    for (const LinkEvent &event : answered())
+    for (const LinkLog::Event &event : linkLog->answered())
         if (sets(event.frame, setting, value))
             return event.ns;
     return 0;
@@ -254,7 +108,7 @@ qint64 TestSettledDoubt::answeredNs(const QByteArray &setting, int value) const
 
 bool TestSettledDoubt::waitAnswered(const QByteArray &setting, int value) const
 {
-    return QTest::qWaitFor([&] { return answeredNs(setting, value) != 0 || !giveUps().isEmpty(); }, roadWaitMs)
+    return QTest::qWaitFor([&] { return answeredNs(setting, value) != 0 || !linkLog->giveUps().isEmpty(); }, roadWaitMs)
         && answeredNs(setting, value) != 0;
 }
 
@@ -262,7 +116,7 @@ int TestSettledDoubt::newValuesSent(const QByteArray &setting) const
 {
     int count = 0;
     QByteArray before;
-    for (const LinkEvent &event : sent()) {
+    for (const LinkLog::Event &event : linkLog->sent()) {
         if (!sets(event.frame, setting))
             continue;
         count += event.frame != before ? 1 : 0;
@@ -325,7 +179,7 @@ void TestSettledDoubt::editsAfterLostFramesGoOnce()
 
     QList<qint64> setNs;
     for (int edit = 1; edit <= later; ++edit) {
-        setNs << steadyNowNs();
+        setNs << LinkLog::nowNs();
         centreLevel(1)->setValue(first + edit);
         QVERIFY2(waitAnswered(centreMusicLevel, first + edit),
                  qPrintable(QStringLiteral("value %1 was never answered").arg(first + edit)));
@@ -336,10 +190,10 @@ void TestSettledDoubt::editsAfterLostFramesGoOnce()
     for (int edit = 1; edit <= later; ++edit)
         frames << receivedOf(centreMusicLevel, first + edit);
     const qint64 arrival = firstArrivalNs(centreMusicLevel, first + 1);
-    const qint64 nextAfterMs = arrival == 0 ? -1 : msBetween(setNs.first(), arrival);
+    const qint64 nextAfterMs = arrival == 0 ? -1 : LinkLog::msBetween(setNs.first(), arrival);
     qInfo("the first value %d times; the next reached the processor %lld ms after it was set; each later value %s "
           "frames; %d give-ups",
-          receivedOf(centreMusicLevel, first), nextAfterMs, qPrintable(joined(frames)), int(giveUps().size()));
+          receivedOf(centreMusicLevel, first), nextAfterMs, qPrintable(joined(frames)), int(linkLog->giveUps().size()));
     QVERIFY2(nextAfterMs >= 0 && nextAfterMs <= nextWithinMs,
              qPrintable(
                  QStringLiteral("the next value reached the processor %1 ms after it was set").arg(nextAfterMs)));
@@ -349,7 +203,7 @@ void TestSettledDoubt::editsAfterLostFramesGoOnce()
         QVERIFY2(frames.at(edit - 1) == 1, qPrintable(QStringLiteral("value %1 as %2 frames")
                                                           .arg(first + edit)
                                                           .arg(frames.at(edit - 1))));
-    QCOMPARE(giveUps().size(), 0);
+    QCOMPARE(linkLog->giveUps().size(), 0);
     settlesAt(first + later);
 }
 
@@ -377,9 +231,9 @@ void TestSettledDoubt::editsAfterLostAnswerGoOnce()
     for (int edit = 1; edit <= later; ++edit)
         frames << receivedOf(centreMusicLevel, first + edit);
     qInfo("the first value %d times, each later value %s frames; %d give-ups", firstFrames, qPrintable(joined(frames)),
-          int(giveUps().size()));
+          int(linkLog->giveUps().size()));
     QCOMPARE(joined(frames), joined(QVector<int>(later, 1).toList()));
-    QCOMPARE(giveUps().size(), 0);
+    QCOMPARE(linkLog->giveUps().size(), 0);
     settlesAt(first + later);
 }
 
@@ -405,7 +259,7 @@ void TestSettledDoubt::dragAfterLostAnswerEndsSoon()
     QVERIFY2(waitAnswered(centreMusicLevel, first), "the first value was never answered");
     QVERIFY2(receivedOf(centreMusicLevel, first) >= 2, "the first value drew no copy: its answer was not the one lost");
 
-    const qint64 firstStepNs = steadyNowNs();
+    const qint64 firstStepNs = LinkLog::nowNs();
     int value = first;
     int direction = 1;
     int steps = 0;
@@ -413,10 +267,10 @@ void TestSettledDoubt::dragAfterLostAnswerEndsSoon()
     for (;; ++steps) {
         // Each step at its own time from the first, so that a late one does
         // not stretch the drag.
-        const qint64 dueMs = steps * stepMs - msBetween(firstStepNs, steadyNowNs());
+        const qint64 dueMs = steps * stepMs - LinkLog::msBetween(firstStepNs, LinkLog::nowNs());
         QTest::qWait(int(qMax<qint64>(0, dueMs)));
         const int nowSent = newValuesSent(centreMusicLevel);
-        const qint64 draggedMs = msBetween(firstStepNs, steadyNowNs());
+        const qint64 draggedMs = LinkLog::msBetween(firstStepNs, LinkLog::nowNs());
         if ((draggedMs >= dragMs && nowSent > valuesSent) || draggedMs >= longestDragMs)
             break;
         valuesSent = nowSent;
@@ -426,23 +280,23 @@ void TestSettledDoubt::dragAfterLostAnswerEndsSoon()
         centreLevel(1)->setValue(value);
     }
     centreLevel(1)->setValue(last);
-    const qint64 lastStepNs = steadyNowNs();
-    QVERIFY(QTest::qWaitFor([&] { return receivedOf(centreMusicLevel, last) > 0 || !giveUps().isEmpty(); },
+    const qint64 lastStepNs = LinkLog::nowNs();
+    QVERIFY(QTest::qWaitFor([&] { return receivedOf(centreMusicLevel, last) > 0 || !linkLog->giveUps().isEmpty(); },
                             roadWaitMs));
     QVERIFY(waitIdle(settledQuietMs));
 
     int frames = 0;
     for (const QByteArray &frame : processor->receivedFrames())
         frames += sets(frame, centreMusicLevel) && !sets(frame, centreMusicLevel, first) ? 1 : 0;
-    const qint64 lastAfterMs = msBetween(lastStepNs, firstArrivalNs(centreMusicLevel, last));
+    const qint64 lastAfterMs = LinkLog::msBetween(lastStepNs, firstArrivalNs(centreMusicLevel, last));
     qInfo("%d steps over %lld ms went as %d frames; the last value reached the processor %lld ms after the last "
           "step; %d give-ups",
-          steps + 1, msBetween(firstStepNs, lastStepNs), frames, lastAfterMs, int(giveUps().size()));
+          steps + 1, LinkLog::msBetween(firstStepNs, lastStepNs), frames, lastAfterMs, int(linkLog->giveUps().size()));
     QVERIFY2(lastAfterMs <= lastWithinMs,
              qPrintable(QStringLiteral("the last value %1 ms after the drag; at most %2")
                             .arg(lastAfterMs)
                             .arg(lastWithinMs)));
-    QCOMPARE(giveUps().size(), 0);
+    QCOMPARE(linkLog->giveUps().size(), 0);
     settlesAt(last);
 }
 
@@ -475,12 +329,13 @@ void TestSettledDoubt::stallBehindHeldCommandGivenUpInTime()
     const int copiesInLine = processor->framesInLine();
     QVERIFY2(copiesInLine > 0, "nothing waited in the processor's line when it fell silent");
 
-    static_cast<void>(QTest::qWaitFor([&] { return !giveUps().isEmpty(); }, roadWaitMs));
-    const qint64 gaveUpMs = giveUps().isEmpty() ? -1 : msBetween(lastAnswerNs, giveUps().first());
+    static_cast<void>(QTest::qWaitFor([&] { return !linkLog->giveUps().isEmpty(); }, roadWaitMs));
+    const qint64 gaveUpMs =
+        linkLog->giveUps().isEmpty() ? -1 : LinkLog::msBetween(lastAnswerNs, linkLog->giveUps().first());
     const qint64 secondSentNs = firstSentNs(centreMusicLevel, second);
     qInfo("%d frames in line at the last answer; the second value first sent %lld ms after it; given up on %lld ms "
           "after it",
-          copiesInLine, secondSentNs == 0 ? -1 : msBetween(lastAnswerNs, secondSentNs), gaveUpMs);
+          copiesInLine, secondSentNs == 0 ? -1 : LinkLog::msBetween(lastAnswerNs, secondSentNs), gaveUpMs);
     QVERIFY2(gaveUpMs >= 7000 && gaveUpMs <= 10000,
              qPrintable(QStringLiteral("given up on %1 ms after the last answer").arg(gaveUpMs)));
     QVERIFY(QTest::qWaitFor([&] { return noAnswerBoxes() > noAnswerBoxesBefore; }, roadWaitMs));
@@ -502,24 +357,25 @@ void TestSettledDoubt::heldCommandGivesWayToNewerEdit()
     const int copiesInLine = processor->framesInLine();
     centreLevel(1)->setValue(second);
     QTest::qWait(150);
-    const qint64 thirdSetNs = steadyNowNs();
+    const qint64 thirdSetNs = LinkLog::nowNs();
     centreLevel(1)->setValue(third);
     QVERIFY2(copiesInLine > 0, "nothing waited in the processor's line when the first value was answered");
     const qint64 secondSentNs = firstSentNs(centreMusicLevel, second);
     QVERIFY2(secondSentNs == 0 || secondSentNs > thirdSetNs, "the second value had left when the third was set");
 
-    QVERIFY(QTest::qWaitFor([&] { return heldCentreMusicLevel() == third || !giveUps().isEmpty(); }, roadWaitMs));
+    QVERIFY(QTest::qWaitFor([&] { return heldCentreMusicLevel() == third || !linkLog->giveUps().isEmpty(); },
+                            roadWaitMs));
     QVERIFY(waitIdle(settledQuietMs));
     const int secondFrames = receivedOf(centreMusicLevel, second);
     const int thirdFrames = receivedOf(centreMusicLevel, third);
     qInfo("%d frames in line as the first value was answered; the second value received %d times, the third %d "
           "times; %d give-ups",
-          copiesInLine, secondFrames, thirdFrames, int(giveUps().size()));
+          copiesInLine, secondFrames, thirdFrames, int(linkLog->giveUps().size()));
     QVERIFY2(secondFrames == 0 || thirdFrames == 0,
              qPrintable(QStringLiteral("both went: the second as %1 frames, the third as %2")
                             .arg(secondFrames)
                             .arg(thirdFrames)));
-    QCOMPARE(giveUps().size(), 0);
+    QCOMPARE(linkLog->giveUps().size(), 0);
     settlesAt(third);
 }
 
@@ -555,13 +411,13 @@ void TestSettledDoubt::catchUpAfterGiveUpReadsAgain()
         band->setValue(value);
         QTest::qWait(10);
     }
-    QVERIFY2(QTest::qWaitFor([&] { return !giveUps().isEmpty(); }, roadWaitMs), "the link did not give up");
+    QVERIFY2(QTest::qWaitFor([&] { return !linkLog->giveUps().isEmpty(); }, roadWaitMs), "the link did not give up");
     QVERIFY2(receivedOf(centreMusicLevel, level) > 0, "the level never reached the processor");
     QVERIFY2(QTest::qWaitFor([&] { return processor->countOf(blockRead(1)) > 0; }, roadWaitMs),
              "the level's late answer brought no read");
     processor->holdAnswers(true);
-    QVERIFY2(giveUps().size() == 1, "the link gave up again before the processor answered the level");
-    QVERIFY2(QTest::qWaitFor([&] { return giveUps().size() >= 2; }, roadWaitMs),
+    QVERIFY2(linkLog->giveUps().size() == 1, "the link gave up again before the processor answered the level");
+    QVERIFY2(QTest::qWaitFor([&] { return linkLog->giveUps().size() >= 2; }, roadWaitMs),
              "the link did not give up on the read");
     // The rest of the line quickly, once the frame it works on is done.
     processor->setSerialPaces(quick);
@@ -569,11 +425,11 @@ void TestSettledDoubt::catchUpAfterGiveUpReadsAgain()
     QVERIFY2(!shownDifferences().isEmpty(), "the windows showed what the processor holds before it caught up");
     const int kept = processor->heldAnswers();
     const int receivedBefore = processor->frameCount();
-    const qint64 releasedNs = steadyNowNs();
+    const qint64 releasedNs = LinkLog::nowNs();
     processor->releaseHeldAnswers(apartMs);
 
     static_cast<void>(QTest::qWaitFor([&] { return shownDifferences().isEmpty(); }, readAgainWithinMs));
-    const qint64 shownAfterMs = shownDifferences().isEmpty() ? msBetween(releasedNs, steadyNowNs()) : -1;
+    const qint64 shownAfterMs = shownDifferences().isEmpty() ? LinkLog::msBetween(releasedNs, LinkLog::nowNs()) : -1;
     const QList<QByteArray> received = processor->receivedFrames();
     const bool readAgain = received.mid(receivedBefore).contains(blockRead(1));
     qInfo("%d answers kept back; after they came, the panel %s the processor again, and the windows showed what it "
@@ -581,7 +437,7 @@ void TestSettledDoubt::catchUpAfterGiveUpReadsAgain()
           kept, readAgain ? "read" : "did not read",
           qPrintable(shownAfterMs < 0 ? QStringLiteral("not within %1 ms").arg(readAgainWithinMs)
                                       : QStringLiteral("%1 ms after").arg(shownAfterMs)),
-          int(giveUps().size()));
+          int(linkLog->giveUps().size()));
     QVERIFY2(shownDifferences().isEmpty(), qPrintable(shownDifferences().join(QLatin1Char('\n'))));
     QVERIFY(waitIdle(settledQuietMs));
     QCOMPARE(heldCentreMusicLevel(), level);
