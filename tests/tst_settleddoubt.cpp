@@ -85,8 +85,9 @@ private:
     int receivedOf(const QByteArray &setting, int value) const;
     qint64 firstArrivalNs(const QByteArray &setting, int value) const;
     int heldCentreMusicLevel() const { return uchar(processor->image().at(centreMusicLevelAt)); }
-    // Ends a case that edited the centre music level: the line falls idle,
-    // and the processor, the store and the windows agree, at this value.
+    // Ends a case that edited the centre music level: the link gave up on
+    // nothing, the line falls idle, and the processor, the store and the
+    // windows agree, at this value.
     void settlesAt(int value);
 };
 
@@ -142,6 +143,7 @@ qint64 TestSettledDoubt::firstArrivalNs(const QByteArray &setting, int value) co
 
 void TestSettledDoubt::settlesAt(int value)
 {
+    QCOMPARE(linkLog->giveUps().size(), 0);
     QVERIFY(waitIdle(settledQuietMs));
     QCOMPARE(heldCentreMusicLevel(), value);
     QCOMPARE(centreMusicVolume, value);
@@ -203,7 +205,6 @@ void TestSettledDoubt::editsAfterLostFramesGoOnce()
         QVERIFY2(frames.at(edit - 1) == 1, qPrintable(QStringLiteral("value %1 as %2 frames")
                                                           .arg(first + edit)
                                                           .arg(frames.at(edit - 1))));
-    QCOMPARE(linkLog->giveUps().size(), 0);
     settlesAt(first + later);
 }
 
@@ -233,7 +234,6 @@ void TestSettledDoubt::editsAfterLostAnswerGoOnce()
     qInfo("the first value %d times, each later value %s frames; %d give-ups", firstFrames, qPrintable(joined(frames)),
           int(linkLog->giveUps().size()));
     QCOMPARE(joined(frames), joined(QVector<int>(later, 1).toList()));
-    QCOMPARE(linkLog->giveUps().size(), 0);
     settlesAt(first + later);
 }
 
@@ -296,7 +296,6 @@ void TestSettledDoubt::dragAfterLostAnswerEndsSoon()
              qPrintable(QStringLiteral("the last value %1 ms after the drag; at most %2")
                             .arg(lastAfterMs)
                             .arg(lastWithinMs)));
-    QCOMPARE(linkLog->giveUps().size(), 0);
     settlesAt(last);
 }
 
@@ -375,7 +374,6 @@ void TestSettledDoubt::heldCommandGivesWayToNewerEdit()
              qPrintable(QStringLiteral("both went: the second as %1 frames, the third as %2")
                             .arg(secondFrames)
                             .arg(thirdFrames)));
-    QCOMPARE(linkLog->giveUps().size(), 0);
     settlesAt(third);
 }
 
