@@ -391,6 +391,7 @@ void CommunicationThread::timeSend()
 // currentFrame has just left: its answer is owed from now on.
 void CommunicationThread::transmitted()
 {
+    qDebug() << "wire" << currentFrame.toHex() << sends << (headIsSequencePoint() ? "own read" : "");
     emit FrameSent(currentFrame);
     if (expectedReplies.isEmpty())
         return;
@@ -549,12 +550,11 @@ void CommunicationThread::timerRead()
         if (retryCount % 2 != 0 || !owed.lastHadItsTime(pollAt))
             return;
     } else {
-        // A copy that would reach the processor while it may still be
-        // working through what it owes would wait behind that, and cost it
-        // the whole time again. On the serial line it leaves after the send
-        // delay.
+        // A copy goes once the line will have been quiet for the wait when
+        // it leaves: on the serial line, after the send delay.
         const qint64 leavesAt = pollAt + (serialPort && serialPort->isOpen() ? sendDelay : 0);
-        if (!owed.copyMayGo(leavesAt, queueIds.first()))
+        const qint64 giveUpAt = pollAt + qint64(giveUpRetryCount + 1 - retryCount) * readInterval;
+        if (!owed.copyMayGo(leavesAt, queueIds.first(), giveUpAt))
             return;
         // The reply has begun: wait up to two more polls for the rest before asking again.
         if (reader.holdsPartialAnswer() && resendHolds < partialAnswerPolls) {

@@ -115,12 +115,25 @@ bool OwedAnswers::settingFree(const QByteArray &reply, quint64 command) const
     });
 }
 
-bool OwedAnswers::copyMayGo(qint64 now, quint64 command) const
+bool OwedAnswers::copyMayGo(qint64 now, quint64 command, qint64 giveUpAt) const
 {
     if (!copyFollowsSilence(command))
         return true;
     const qint64 lastStart = expectedLastStart(frameTimeMs());
-    return lastStart < 0 || now >= lastStart + waitMs();
+    const qint64 wait = waitMs();
+    if (lastStart < 0 || now >= lastStart + wait)
+        return true;
+    // The line the processor is expected to work through is only an
+    // estimate, which an answer that went to an earlier transmission than
+    // its own can stretch far. A processor working through its line answers
+    // within its time over a frame of the answer before: once the line has
+    // been quiet (nothing sent, nothing answered) for that time and the wait
+    // after it, a copy goes all the same, if it can still have that time
+    // before the link gives up; a processor that stalled with its line full
+    // is not waited for longer.
+    const qint64 frameAllowance = lastAnswerAllowanceMs(baseWaitMs());
+    const qint64 lastActivity = qMax(transmissions.last().wireAt, lastAnswerAt);
+    return now >= lastActivity + frameAllowance + wait && now + frameAllowance <= giveUpAt;
 }
 
 bool OwedAnswers::lastHadItsTime(qint64 now) const

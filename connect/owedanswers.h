@@ -4,6 +4,8 @@
 #include <QByteArray>
 #include <QList>
 
+#include <limits>
+
 // The answers the processor owes the link, and how long it takes over a frame.
 //
 // The processor works through what it receives in order, one frame at a time,
@@ -77,10 +79,15 @@ public:
     // A copy of command may go once the processor can no longer be working
     // through any owed transmission: each is started once the one before is
     // answered and taken the processor's time over, and is overdue the wait
-    // after it started. Or at once, when an answer of its kind that came
-    // since it last went went to a transmission taken for lost: that answer
-    // may have been its own, and only another answer can tell.
-    bool copyMayGo(qint64 now, quint64 command) const;
+    // after it started. Before that, once the line has been quiet (nothing
+    // sent, nothing answered) for the processor's time over a frame (see
+    // lastHadItsTime) and the wait, when the copy can have that time by
+    // giveUpAt, when the link would give up. Or at
+    // once, when an answer of its kind that came since it last went went to
+    // a transmission taken for lost: that answer may have been its own, and
+    // only another answer can tell.
+    bool copyMayGo(qint64 now, quint64 command,
+                   qint64 giveUpAt = std::numeric_limits<qint64>::max()) const;
 
     // Whether the last transmission has had the processor's own time over a
     // frame to be answered: a copy sent into a silence is given that long

@@ -12,6 +12,8 @@
 
 #include <QtTest>
 
+#include <limits>
+
 namespace {
 
 // One step of a table: a transmission leaves, or an answer arrives.
@@ -64,6 +66,7 @@ private slots:
     void copiesDoubleTheWait();
     void copyWaitsForTheProcessor_data();
     void copyWaitsForTheProcessor();
+    void quietCopyOnlyInTimeForTheGiveUp();
     void creditsTheOldestAlike_data();
     void creditsTheOldestAlike();
     void oneCommandOfASettingOwed();
@@ -77,7 +80,8 @@ private:
     // table says fails the test.
     static void play(OwedAnswers &owed, const Steps &steps);
     // The first millisecond from `from` on at which a copy may go.
-    static qint64 firstCopyAt(const OwedAnswers &owed, qint64 from);
+    static qint64 firstCopyAt(const OwedAnswers &owed, qint64 from,
+                              qint64 giveUpAt = std::numeric_limits<qint64>::max());
     // Which owed transmissions are taken for lost, in order.
     static QList<bool> lostOf(const OwedAnswers &owed);
 };
@@ -103,10 +107,10 @@ void TestOwedAnswers::play(OwedAnswers &owed, const Steps &steps)
     }
 }
 
-qint64 TestOwedAnswers::firstCopyAt(const OwedAnswers &owed, qint64 from)
+qint64 TestOwedAnswers::firstCopyAt(const OwedAnswers &owed, qint64 from, qint64 giveUpAt)
 {
     for (qint64 at = from; at < from + 100000; ++at)
-        if (owed.copyMayGo(at, owed.owed().isEmpty() ? 0 : owed.owed().last().command))
+        if (owed.copyMayGo(at, owed.owed().isEmpty() ? 0 : owed.owed().last().command, giveUpAt))
             return at;
     return -1;
 }
@@ -291,11 +295,24 @@ void TestOwedAnswers::copyWaitsForTheProcessor_data()
         << qint64(1100) << qint64(2250);
     // The processor turned from quick to 2 s a frame (as in the table
     // above): wait 2253, and the copies at 660 and 1300 and command b still
-    // to work through at 2 s each from 4100: b starts at 8100.
-    QTest::newRow("a processor timed by its spacing: its line at its new pace")
+    // to work through at 2 s each from 4100, b from 8100. The line's quiet
+    // for a frame's time (the wait: longer than the 2 s) and the wait
+    // comes first: working through that line, it answers within a frame.
+    QTest::newRow("a processor timed by its spacing: its line, or a frame and a wait of quiet")
         << (quick + Steps{send('a', 1, 100), copy('a', 1, 340), copy('a', 1, 660), copy('a', 1, 1300),
                           answer('a', 2100, 1), send('b', 2, 2150), answer('a', 4100, 1)})
-        << qint64(4100) << qint64(10353);
+        << qint64(4100) << qint64(8606);
+    // Command a went three times; the answer to its last copy, 250 ms after
+    // it left, went to its first transmission, 3.25 s before: the line it
+    // seems to leave, two frames of 3.25 s before b (b from 9850), holds no
+    // copy of b back past a frame's time (3.25 s and the least margin) and
+    // the wait of quiet after b left. The two copies doubled the wait to
+    // 328, and the answer that three transmissions may have given tells no
+    // time.
+    QTest::newRow("answers gone to other transmissions hold no copy back")
+        << (quick + Steps{send('a', 1, 100), copy('a', 1, 1400), copy('a', 1, 3100), answer('a', 3350, 1),
+                          send('b', 2, 3400)})
+        << qint64(3400) << qint64(7058);
     // The processor once took 2 s over a frame; it answered the copy after
     // it at once, and had nothing owed: a new line is not held to the 2 s.
     // The copy's answer came 2 ms after the one before: time 2, wait 82.
@@ -347,6 +364,26 @@ void TestOwedAnswers::copyWaitsForTheProcessor()
     play(owed, steps);
     QFETCH(qint64, copyAt);
     QCOMPARE(firstCopyAt(owed, from), copyAt);
+}
+
+void TestOwedAnswers::quietCopyOnlyInTimeForTheGiveUp()
+{
+    // A quick processor turned 5 s a frame: a's two copies are still in its
+    // line when its first transmission is answered at 5100 (5 s over a
+    // frame; the copies doubled the wait to 328). b goes at 5150, behind
+    // them: started at 15100, its copy is due 328 later. Once the line has
+    // been quiet for a frame's time (5 s and the least margin) and the wait,
+    // at 10558, a copy goes if it can have that frame's time before the
+    // link gives up.
+    OwedAnswers owed;
+    play(owed, timedBy({2}) + Steps{send('a', 1, 100), copy('a', 1, 200), copy('a', 1, 400), answer('a', 5100, 1),
+                                    send('b', 2, 5150)});
+    QCOMPARE(owed.waitMs(), qint64(328));
+    QCOMPARE(firstCopyAt(owed, 5150), qint64(10558));
+    QCOMPARE(firstCopyAt(owed, 5150, 15638), qint64(10558));
+    // A processor that stalled with its line full is not given the time:
+    // the link gives up at 13230, about 8 s after its last answer.
+    QCOMPARE(firstCopyAt(owed, 5150, 13230), qint64(15428));
 }
 
 void TestOwedAnswers::creditsTheOldestAlike_data()
@@ -484,6 +521,13 @@ void TestOwedAnswers::lastHasItsTime_data()
         << (timedBy({2}) + Steps{send('a', 1, 100), copy('a', 1, 190), send('b', 2, 2050), answer('a', 2100, 1),
                                  answer('a', 2102, 1), copy('b', 2, 5000)})
         << qint64(5000) << qint64(7080);
+    // An answer given up on came 8.9 s after it left: the end of a silence,
+    // not a frame's time. c's copy has the wait of 82 (the give-up ended the
+    // doubling), not 8.9 s.
+    QTest::newRow("an answer given up on tells no frame's time: its copy's allowance")
+        << (timedBy({2}) + Steps{send('a', 1, 100), copy('a', 1, 260), giveUp(), send('b', 2, 8990),
+                                 send('c', 3, 8995), answer('a', 9000, 1), copy('c', 3, 9100)})
+        << qint64(9100) << qint64(9182);
     QTest::newRow("nothing owed") << timedBy({2}) << qint64(10) << qint64(10);
 }
 
