@@ -62,9 +62,14 @@ quint64 OwedAnswers::answered(const QByteArray &reply, qint64 at)
     const qint64 took = at - earliestStart(index);
     const qint64 sample = sampleFor(index, took, at);
     // A late answer to one taken for lost, or one given up on, may end a
-    // silence rather than a frame.
-    if (!answer.lost && !answer.givenUp)
-        longestTook = qMax(longestTook, qMin(took, longestWaitMs));
+    // silence rather than a frame. An answer that a later copy may have
+    // given took at least the time since the processor could start on that
+    // copy: counted from the oldest, an answer to a copy whose first
+    // transmission was lost would seem to take all the copies' waits.
+    if (!answer.lost && !answer.givenUp) {
+        const qint64 tookAtLeast = at - qMax(lastGiverLeft(index, at), lastAnswerAt);
+        longestTook = qMax(longestTook, qMin(tookAtLeast, longestWaitMs));
+    }
     if (answer.lost) {
         lateReply = answer.reply;
         lateAnswerAt = at;
@@ -88,22 +93,19 @@ qint64 OwedAnswers::sampleFor(int index, qint64 took, qint64 at) const
         return noSample;
     // Every transmission that may have given it: this one and those alike
     // that left before the answer came, had the answers between been lost.
-    qint64 lastGiverLeft = answer.wireAt;
     int givers = 0;
     for (int each = index; each < transmissions.size(); ++each) {
         const Transmission &later = transmissions.at(each);
-        if (later.reply == answer.reply && later.wireAt <= at) {
-            lastGiverLeft = qMax(lastGiverLeft, later.wireAt);
-            ++givers;
-        }
+        givers += later.reply == answer.reply && later.wireAt <= at ? 1 : 0;
     }
+    const qint64 lastLeft = lastGiverLeft(index, at);
     // Karn's rule: only a first transmission that nothing else could have answered.
     if (givers == 1 && !answer.copy && !answer.lost)
         return took;
     // Whichever gave it, the processor held it when it gave the answer
     // before, and has spent the time since on one frame. (After a give-up,
     // only what left since is not given up on, and it left after that.)
-    if (lastAnswerAt >= 0 && lastGiverLeft <= lastAnswerAt)
+    if (lastAnswerAt >= 0 && lastLeft <= lastAnswerAt)
         return at - lastAnswerAt;
     return noSample;
 }
@@ -209,6 +211,18 @@ void OwedAnswers::learn(qint64 sampleMs)
         smoothedTime = (1 - timeGain) * smoothedTime + timeGain * sample;
     }
     doublings = 0;
+}
+
+qint64 OwedAnswers::lastGiverLeft(int index, qint64 at) const
+{
+    const Transmission &answer = transmissions.at(index);
+    qint64 left = answer.wireAt;
+    for (int each = index + 1; each < transmissions.size(); ++each) {
+        const Transmission &later = transmissions.at(each);
+        if (later.reply == answer.reply && later.wireAt <= at)
+            left = qMax(left, later.wireAt);
+    }
+    return left;
 }
 
 qint64 OwedAnswers::earliestStart(int index) const

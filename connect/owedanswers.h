@@ -139,6 +139,9 @@ private:
     qint64 lastAnswerAllowanceMs(qint64 wait) const;
     qint64 sampleFor(int index, qint64 took, qint64 at) const;
     void learn(qint64 sampleMs);
+    // When the last transmission that may have given an answer at `at` to
+    // transmission index left: it, or a later one of its kind.
+    qint64 lastGiverLeft(int index, qint64 at) const;
     // When the processor could start on transmission index, had every
     // transmission before it been lost.
     qint64 earliestStart(int index) const;
@@ -152,8 +155,8 @@ private:
     double smoothedTime = 0;
     double variation = 0;
     // The longest an answer took, from when the processor could start on
-    // the transmission it went to, since nothing was owed but what was
-    // taken for lost.
+    // the last transmission that may have given it, since nothing was owed
+    // but what was taken for lost.
     qint64 longestTook = 0;
     int doublings = 0;
     // When the last answer arrived: the processor then starts on the next

@@ -303,16 +303,16 @@ void TestOwedAnswers::copyWaitsForTheProcessor_data()
                           answer('a', 2100, 1), send('b', 2, 2150), answer('a', 4100, 1)})
         << qint64(4100) << qint64(8606);
     // Command a went three times; the answer to its last copy, 250 ms after
-    // it left, went to its first transmission, 3.25 s before: the line it
-    // seems to leave, two frames of 3.25 s before b (b from 9850), holds no
-    // copy of b back past a frame's time (3.25 s and the least margin) and
-    // the wait of quiet after b left. The two copies doubled the wait to
-    // 328, and the answer that three transmissions may have given tells no
-    // time.
+    // it left, went to its first transmission, 3.25 s before. It took at
+    // least 250 ms, not 3.25 s: the copy at 1400 and b are started 250 ms
+    // apart from 3350, and b's copy would be due the wait of 328 (doubled by
+    // the copies) after 3850. A frame's time (the least margin over 250)
+    // and the wait of quiet after b left come first. (Counted from a's
+    // first transmission, the line held b's copy back to 10178.)
     QTest::newRow("answers gone to other transmissions hold no copy back")
         << (quick + Steps{send('a', 1, 100), copy('a', 1, 1400), copy('a', 1, 3100), answer('a', 3350, 1),
                           send('b', 2, 3400)})
-        << qint64(3400) << qint64(7058);
+        << qint64(3400) << qint64(4058);
     // The processor once took 2 s over a frame; it answered the copy after
     // it at once, and had nothing owed: a new line is not held to the 2 s.
     // The copy's answer came 2 ms after the one before: time 2, wait 82.
@@ -369,21 +369,22 @@ void TestOwedAnswers::copyWaitsForTheProcessor()
 void TestOwedAnswers::quietCopyOnlyInTimeForTheGiveUp()
 {
     // A quick processor turned 5 s a frame: a's two copies are still in its
-    // line when its first transmission is answered at 5100 (5 s over a
-    // frame; the copies doubled the wait to 328). b goes at 5150, behind
-    // them: started at 15100, its copy is due 328 later. Once the line has
-    // been quiet for a frame's time (5 s and the least margin) and the wait,
-    // at 10558, a copy goes if it can have that frame's time before the
-    // link gives up.
+    // line when an answer comes at 5100, at least 4.7 s after the last copy
+    // left (the copies doubled the wait to 328). b goes at 5150, behind
+    // them: started at 14500, its copy is due 328 later. Once the line has
+    // been quiet for a frame's time (4.7 s and the least margin) and the
+    // wait, at 10258, a copy goes if it can have that frame's time before
+    // the link gives up.
     OwedAnswers owed;
     play(owed, timedBy({2}) + Steps{send('a', 1, 100), copy('a', 1, 200), copy('a', 1, 400), answer('a', 5100, 1),
                                     send('b', 2, 5150)});
     QCOMPARE(owed.waitMs(), qint64(328));
-    QCOMPARE(firstCopyAt(owed, 5150), qint64(10558));
-    QCOMPARE(firstCopyAt(owed, 5150, 15638), qint64(10558));
+    QCOMPARE(firstCopyAt(owed, 5150), qint64(10258));
+    QCOMPARE(firstCopyAt(owed, 5150, 15038), qint64(10258));
     // A processor that stalled with its line full is not given the time:
     // the link gives up at 13230, about 8 s after its last answer.
-    QCOMPARE(firstCopyAt(owed, 5150, 13230), qint64(15428));
+    QCOMPARE(firstCopyAt(owed, 5150, 15037), qint64(14828));
+    QCOMPARE(firstCopyAt(owed, 5150, 13230), qint64(14828));
 }
 
 void TestOwedAnswers::creditsTheOldestAlike_data()
@@ -487,15 +488,16 @@ void TestOwedAnswers::forgetsOverdueAnswersOfEarlierCommands()
     owed.forgetOverdue(100000, 2);
     QCOMPARE(lostOf(owed), (QList<bool>{true, false}));
 
-    // A processor that just took 2 s over a frame may take as long over each
+    // A processor that just took at least 1.76 s over a frame (the answer at
+    // 2100 may be the copy's, which left at 340) may take as long over each
     // of its line, longer than the wait (164, doubled by the copy): the copy
-    // left at 340 is started at 2100 and command 2 at 4100, and is overdue
-    // 2 s and the least margin later, at 6180.
+    // is started at 2100 and command 2 at 3860, and is overdue 1.76 s and
+    // the least margin later, at 5700.
     OwedAnswers slower;
     play(slower, timedBy({2}) + Steps{send('a', 1, 100), copy('a', 1, 340), answer('a', 2100, 1), send('b', 2, 2150)});
-    slower.forgetOverdue(6179, 2);
+    slower.forgetOverdue(5699, 2);
     QCOMPARE(lostOf(slower), (QList<bool>{false, false}));
-    slower.forgetOverdue(6180, 2);
+    slower.forgetOverdue(5700, 2);
     QCOMPARE(lostOf(slower), (QList<bool>{true, false}));
 }
 
@@ -514,13 +516,14 @@ void TestOwedAnswers::lastHasItsTime_data()
     QTest::newRow("turned slow: the learned wait")
         << (timedBy({2}) + Steps{send('a', 1, 100), answer('a', 2600, 1), send('b', 2, 3000), copy('b', 2, 9000)})
         << qint64(9000) << qint64(11816);
-    // The processor took 2 s over a frame of its line (a at 2100), then
-    // answered its copy 2 ms later: time 2, wait 82; but b is still in the
-    // same line, and its copy is allowed the 2 s and the least margin.
+    // The processor took at least 1.91 s over a frame of its line (a at
+    // 2100, which its copy at 190 may have given), then answered the copy
+    // 2 ms later: time 2, wait 82; but b is still in the same line, and its
+    // copy is allowed the 1.91 s and the least margin.
     QTest::newRow("a slow frame in its line: that time")
         << (timedBy({2}) + Steps{send('a', 1, 100), copy('a', 1, 190), send('b', 2, 2050), answer('a', 2100, 1),
                                  answer('a', 2102, 1), copy('b', 2, 5000)})
-        << qint64(5000) << qint64(7080);
+        << qint64(5000) << qint64(6990);
     // An answer given up on came 8.9 s after it left: the end of a silence,
     // not a frame's time. c's copy has the wait of 82 (the give-up ended the
     // doubling), not 8.9 s.

@@ -141,6 +141,8 @@ private slots:
     void staysSilentOrDropsReplies();
     void deliversDelayedAndSplitRepliesWhole_data();
     void deliversDelayedAndSplitRepliesWhole();
+    void keepsItsAnswersInOrder_data();
+    void keepsItsAnswersInOrder();
     void sendsUnaskedBytes_data();
     void sendsUnaskedBytes();
     void vanishesFromBothTransports();
@@ -356,6 +358,34 @@ void SimulatorTest::deliversDelayedAndSplitRepliesWhole()
     QVERIFY(client->waitForReadyRead(waitMs));
     QCOMPARE(client->readAll(), scripted.left(4));
     QCOMPARE(readBytes(*client, 4), scripted.mid(4));
+}
+
+void SimulatorTest::keepsItsAnswersInOrder_data()
+{
+    addTransportRows();
+}
+
+void SimulatorTest::keepsItsAnswersInOrder()
+{
+    // Two block reads written together; the first block's answer comes in
+    // two parts 300 ms apart, or comes 300 ms late. Either way the next
+    // block's answer follows it whole, as from a processor that sends one
+    // answer at a time, and no sooner.
+    QFETCH(SimulatedProcessor::Transport, transport);
+    SimulatedProcessor processor;
+    const std::unique_ptr<QIODevice> client = openClient(processor, transport);
+    QVERIFY(client);
+    const QByteArray first = processor.blockReply(1);
+    const QByteArray second = processor.blockReply(2);
+    processor.scriptSplitReply(makeBlockReadFrame(1), first, 20, 300);
+    checkAnswerTimes(*client, {makeBlockReadFrame(1), makeBlockReadFrame(2)}, {first, second}, {300, 300});
+    processor.clearScriptedReplies();
+
+    // Every second answer late: the second, not the third.
+    const QByteArray third = processor.blockReply(3);
+    processor.setReplyDelay(300, 0.5);
+    checkAnswerTimes(*client, {makeBlockReadFrame(1), makeBlockReadFrame(2), makeBlockReadFrame(3)},
+                     {first, second, third}, {0, 300, 300});
 }
 
 void SimulatorTest::sendsUnaskedBytes_data()

@@ -48,6 +48,11 @@ bool ProcessorWire::open()
     paceTimer->setSingleShot(true);
     paceTimer->setTimerType(Qt::PreciseTimer);
     connect(paceTimer, SIGNAL(timeout()), this, SLOT(answerHeadFrame()));
+    outgoingTimer = new QTimer(this);
+    outgoingTimer->setSingleShot(true);
+    outgoingTimer->setTimerType(Qt::PreciseTimer);
+    connect(outgoingTimer, SIGNAL(timeout()), this, SLOT(sendDueAnswers()));
+    outgoingClock.start();
     return true;
 }
 
@@ -55,6 +60,9 @@ void ProcessorWire::shutdown()
 {
     if (paceTimer)
         paceTimer->stop();
+    if (outgoingTimer)
+        outgoingTimer->stop();
+    outgoing.clear();
     line.clear();
     delete ptyNotifier;
     ptyNotifier = nullptr;
@@ -161,20 +169,27 @@ void ProcessorWire::answer(const SimulatedProcessor::ReplyPlan &plan, const QPoi
         heldAnswers.append({plan.bytes, target, toPty});
         return;
     }
-    const auto write = [this, plan, target, toPty] {
-        if (plan.splitPauseMs < 0) {
-            send(plan.bytes, target, toPty);
-            return;
-        }
+    const qint64 dueAt = outgoingClock.elapsed() + qMax(0, plan.delayMs);
+    if (plan.splitPauseMs < 0) {
+        outgoing.append({plan.bytes, target, toPty, dueAt, -1});
+    } else {
         const int first = plan.splitAt >= 0 ? plan.splitAt : plan.bytes.size() / 2;
-        send(plan.bytes.left(first), target, toPty);
-        const QByteArray rest = plan.bytes.mid(first);
-        QTimer::singleShot(plan.splitPauseMs, this, [this, rest, target, toPty] { send(rest, target, toPty); });
-    };
-    if (plan.delayMs > 0)
-        QTimer::singleShot(plan.delayMs, this, write);
-    else
-        write();
+        outgoing.append({plan.bytes.left(first), target, toPty, dueAt, -1});
+        outgoing.append({plan.bytes.mid(first), target, toPty, 0, plan.splitPauseMs});
+    }
+    sendDueAnswers();
+}
+
+void ProcessorWire::sendDueAnswers()
+{
+    while (!outgoing.isEmpty() && outgoing.first().dueAt <= outgoingClock.elapsed()) {
+        const Outgoing next = outgoing.takeFirst();
+        send(next.bytes, next.socket, next.toPty);
+        if (!outgoing.isEmpty() && outgoing.first().pauseAfterPrevious >= 0)
+            outgoing.first().dueAt = outgoingClock.elapsed() + outgoing.first().pauseAfterPrevious;
+    }
+    if (!outgoing.isEmpty())
+        outgoingTimer->start(int(qMax<qint64>(0, outgoing.first().dueAt - outgoingClock.elapsed())));
 }
 
 void ProcessorWire::releaseHeldAnswers(int apartMs)

@@ -4,6 +4,7 @@
 #include "support/framestream.h"
 #include "support/simulatedprocessor.h"
 
+#include <QElapsedTimer>
 #include <QHash>
 #include <QList>
 #include <QObject>
@@ -49,6 +50,7 @@ private slots:
     void readClient();
     void dropClient();
     void answerHeadFrame();
+    void sendDueAnswers();
 
 private:
     // A null socket stands for the pseudo-terminal.
@@ -86,6 +88,20 @@ private:
     };
     QList<HeldAnswer> heldAnswers;
     QTimer *paceTimer = nullptr;
+    // Answers on their way, in the order they were given: a processor sends
+    // its answers in turn, so an answer that comes late, or in two parts,
+    // holds back the ones after it. A part due a pause after the one before
+    // is timed from when that one went.
+    struct Outgoing {
+        QByteArray bytes;
+        QPointer<QTcpSocket> socket;
+        bool toPty;
+        qint64 dueAt;          // on outgoingClock; for a second part, set when the first goes
+        int pauseAfterPrevious; // >= 0: a second part
+    };
+    QList<Outgoing> outgoing;
+    QTimer *outgoingTimer = nullptr;
+    QElapsedTimer outgoingClock;
 };
 
 #endif // PROCESSORWIRE_H
