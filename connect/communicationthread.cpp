@@ -550,8 +550,9 @@ void CommunicationThread::timerRead()
         if (retryCount % 2 != 0 || !owed.lastHadItsTime(pollAt))
             return;
     } else {
-        // A copy goes once the line will have been quiet for the wait when
-        // it leaves: on the serial line, after the send delay.
+        // Whether a copy may go is judged for when it leaves (on the serial
+        // line, after the send delay) and against when the link would give
+        // up: a copy that cannot be answered by then only puts that off.
         const qint64 leavesAt = pollAt + (serialPort && serialPort->isOpen() ? sendDelay : 0);
         const qint64 giveUpAt = pollAt + qint64(giveUpRetryCount + 1 - retryCount) * readInterval;
         if (!owed.copyMayGo(leavesAt, queueIds.first(), giveUpAt))
