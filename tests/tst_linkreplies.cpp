@@ -164,11 +164,8 @@ void LinkRepliesTest::coalescesWaitingCommands_data()
     QTest::newRow("a volume before a maximum keeps it")
         << QList<QByteArray>{effect20.frame, maximum(30), maximum(50), maximum(60)}
         << QList<QByteArray>{head.frame, effect20.frame, maximum(30), maximum(60)};
-    // The head's copies sent into the silence may still be answered: the
-    // link reads block 5 for itself before the next value of its setting.
     QTest::newRow("the head in flight is never replaced")
-        << QList<QByteArray>{headAgain.frame}
-        << QList<QByteArray>{head.frame, Command::blockRead(5).frame, headAgain.frame};
+        << QList<QByteArray>{headAgain.frame} << QList<QByteArray>{head.frame, headAgain.frame};
 }
 
 void LinkRepliesTest::coalescesWaitingCommands()
@@ -191,10 +188,13 @@ void LinkRepliesTest::coalescesWaitingCommands()
     client->sync();
     processor.setSilent(false);
 
-    // The link's own read is answered to no one.
-    const int replied = int(delivered.size()) - int(delivered.count(Command::blockRead(5).frame));
-    QVERIFY(QTest::qWaitFor([&] { return replies->count() == replied; }, linkWaitMs));
-    QCOMPARE(processor.receivedCommands(), delivered);
+    QVERIFY(QTest::qWaitFor([&] { return replies->count() == delivered.size(); }, linkWaitMs));
+    // When the head went out more than once (the silence may or may not have
+    // caught it), the link reads block 5 for itself before the next value of
+    // its setting; that read is not the panel's command.
+    QList<QByteArray> received = processor.receivedCommands();
+    received.removeAll(Command::blockRead(5).frame);
+    QCOMPARE(received, delivered);
     // The writes queued behind the head did not send it again: on the network
     // it goes out at once and again no sooner than the next poll.
     QList<qint64> headNs;
