@@ -391,7 +391,8 @@ void CommunicationThread::timeSend()
 // currentFrame has just left: its answer is owed from now on.
 void CommunicationThread::transmitted()
 {
-    qDebug() << "wire" << currentFrame.toHex() << sends << (headIsSequencePoint() ? "own read" : "");
+    qDebug() << "wire" << currentFrame.toHex() << sends << "wait" << owed.waitMs()
+             << (headIsSequencePoint() ? "own read" : "");
     emit FrameSent(currentFrame);
     if (expectedReplies.isEmpty())
         return;
