@@ -14,7 +14,6 @@
 #include <QThread>
 #include <QTimer>
 
-#include <algorithm>
 #include <iterator>
 
 namespace {
@@ -474,17 +473,20 @@ bool CommunicationThread::headIsSequencePoint() const
 // is the read's own.
 void CommunicationThread::settleDoubtFirst()
 {
-    int block = 0;
-    for (int each = 1; each <= Protocol::blockCount; ++each) {
-        const bool shorter = block == 0 || Protocol::blockLength(each) < Protocol::blockLength(block);
-        if (shorter && owed.settingFree(makeFlag(each, Protocol::FlagBlock, -1, -1), 0))
-            block = each;
-    }
     // Every block owed: an answer goes to the oldest transmission of its
-    // kind, so the read still settles what was sent before that one.
-    if (block == 0)
-        block = int(std::min_element(Protocol::blockLengths.begin(), Protocol::blockLengths.end())
-                    - Protocol::blockLengths.begin()) + 1;
+    // kind, so the shortest read still settles what was sent before that one.
+    int shortest = 0;
+    int shortestFree = 0;
+    const auto shorter = [](int block, int than) {
+        return than == 0 || Protocol::blockLength(block) < Protocol::blockLength(than);
+    };
+    for (int block = 1; block <= Protocol::blockCount; ++block) {
+        if (shorter(block, shortest))
+            shortest = block;
+        if (shorter(block, shortestFree) && owed.settingFree(makeFlag(block, Protocol::FlagBlock, -1, -1), 0))
+            shortestFree = block;
+    }
+    const int block = shortestFree != 0 ? shortestFree : shortest;
     sequencePoint = nextCommandId++;
     sendQueue.prepend(makeBlockReadFrame(block));
     expectedReplies.prepend(makeFlag(block, Protocol::FlagBlock, -1, -1));

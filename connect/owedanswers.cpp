@@ -67,7 +67,7 @@ quint64 OwedAnswers::answered(const QByteArray &reply, qint64 at)
     // copy: counted from the oldest, an answer to a copy whose first
     // transmission was lost would seem to take all the copies' waits.
     if (!answer.lost && !answer.givenUp) {
-        const qint64 tookAtLeast = at - qMax(lastGiverLeft(index, at), lastAnswerAt);
+        const qint64 tookAtLeast = at - qMax(giversOf(index, at).lastLeft, lastAnswerAt);
         longestTook = qMax(longestTook, qMin(tookAtLeast, longestWaitMs));
     }
     if (answer.lost) {
@@ -91,21 +91,14 @@ qint64 OwedAnswers::sampleFor(int index, qint64 took, qint64 at) const
     // given up on ends a silence.
     if (answer.probe || answer.givenUp)
         return noSample;
-    // Every transmission that may have given it: this one and those alike
-    // that left before the answer came, had the answers between been lost.
-    int givers = 0;
-    for (int each = index; each < transmissions.size(); ++each) {
-        const Transmission &later = transmissions.at(each);
-        givers += later.reply == answer.reply && later.wireAt <= at ? 1 : 0;
-    }
-    const qint64 lastLeft = lastGiverLeft(index, at);
+    const Givers givers = giversOf(index, at);
     // Karn's rule: only a first transmission that nothing else could have answered.
-    if (givers == 1 && !answer.copy && !answer.lost)
+    if (givers.count == 1 && !answer.copy && !answer.lost)
         return took;
     // Whichever gave it, the processor held it when it gave the answer
     // before, and has spent the time since on one frame. (After a give-up,
     // only what left since is not given up on, and it left after that.)
-    if (lastAnswerAt >= 0 && lastLeft <= lastAnswerAt)
+    if (lastAnswerAt >= 0 && givers.lastLeft <= lastAnswerAt)
         return at - lastAnswerAt;
     return noSample;
 }
@@ -213,16 +206,18 @@ void OwedAnswers::learn(qint64 sampleMs)
     doublings = 0;
 }
 
-qint64 OwedAnswers::lastGiverLeft(int index, qint64 at) const
+OwedAnswers::Givers OwedAnswers::giversOf(int index, qint64 at) const
 {
     const Transmission &answer = transmissions.at(index);
-    qint64 left = answer.wireAt;
-    for (int each = index + 1; each < transmissions.size(); ++each) {
+    Givers givers{0, answer.wireAt};
+    for (int each = index; each < transmissions.size(); ++each) {
         const Transmission &later = transmissions.at(each);
-        if (later.reply == answer.reply && later.wireAt <= at)
-            left = qMax(left, later.wireAt);
+        if (later.reply == answer.reply && later.wireAt <= at) {
+            ++givers.count;
+            givers.lastLeft = qMax(givers.lastLeft, later.wireAt);
+        }
     }
-    return left;
+    return givers;
 }
 
 qint64 OwedAnswers::earliestStart(int index) const

@@ -139,9 +139,14 @@ private:
     qint64 lastAnswerAllowanceMs(qint64 wait) const;
     qint64 sampleFor(int index, qint64 took, qint64 at) const;
     void learn(qint64 sampleMs);
-    // When the last transmission that may have given an answer at `at` to
-    // transmission index left: it, or a later one of its kind.
-    qint64 lastGiverLeft(int index, qint64 at) const;
+    // The transmissions that may have given an answer at `at` that goes to
+    // transmission index: it, and those of its kind that had left by then,
+    // had the answers between been lost; how many, and when the last left.
+    struct Givers {
+        int count;
+        qint64 lastLeft;
+    };
+    Givers giversOf(int index, qint64 at) const;
     // When the processor could start on transmission index, had every
     // transmission before it been lost.
     qint64 earliestStart(int index) const;
