@@ -276,9 +276,10 @@ bool SimulatedProcessor::keepsAnswerBack()
 bool SimulatedProcessor::loseOnTheWayIn(const QByteArray &frame)
 {
     QMutexLocker lock(&mutex);
-    if (framesToLose == 0)
+    if (framesToLose > 0)
+        --framesToLose;
+    else if (!losesByChance(frameLossChance))
         return false;
-    --framesToLose;
     lost.append(frame);
     return true;
 }
@@ -300,6 +301,30 @@ SimulatedProcessor::Losses SimulatedProcessor::losses() const
 {
     QMutexLocker lock(&mutex);
     return lossCounts;
+}
+
+void SimulatedProcessor::seedRandomLosses(quint32 seed)
+{
+    QMutexLocker lock(&mutex);
+    chanceRandom.seed(seed);
+}
+
+void SimulatedProcessor::setFrameLossChance(double frameLoss)
+{
+    QMutexLocker lock(&mutex);
+    frameLossChance = frameLoss;
+}
+
+void SimulatedProcessor::setAnswerLossChance(double answerLoss)
+{
+    QMutexLocker lock(&mutex);
+    answerLossChance = answerLoss;
+}
+
+bool SimulatedProcessor::losesByChance(double chance)
+{
+    // No roll while the chance is 0, so a line without losses leaves the sequence as it was.
+    return chance > 0.0 && chanceRandom.generateDouble() < chance;
 }
 
 void SimulatedProcessor::setProbeReply(const QByteArray &reply)
@@ -469,6 +494,8 @@ SimulatedProcessor::ReplyPlan SimulatedProcessor::carryOut(const QByteArray &ite
         --answersToLose;
         return plan;
     }
+    if (losesByChance(answerLossChance))
+        return plan;
     if (takesShare(dropShare, &dropCounter))
         return plan;
     plan.bytes = reply;

@@ -133,6 +133,14 @@ public:
     void setLossy(quint32 seed, double dropShare, double splitShare, double lateShare, int lateMinMs = 40,
                   int lateMaxMs = 120);
     Losses losses() const;
+    // Losses by chance, repeatable from seedRandomLosses: each frame that
+    // arrives is lost on the way in (as loseNextFrames loses it) with the
+    // chance frameLoss, each answer to a frame is lost on the way back (as
+    // loseNextAnswers loses it) with the chance answerLoss. Probes are never
+    // lost. 0: none; 1: all. Changing a chance keeps the random sequence.
+    void seedRandomLosses(quint32 seed);
+    void setFrameLossChance(double frameLoss);
+    void setAnswerLossChance(double answerLoss);
     void setProbeReply(const QByteArray &reply);
     void scriptReply(const QByteArray &frame, const QByteArray &reply);
     // As scriptReply, but only the first firstPartBytes go out at once; the rest
@@ -189,6 +197,8 @@ signals:
 
 private:
     bool takesShare(double share, int *counter) const;
+    // With the mutex held: whether a roll of the random losses falls under chance.
+    bool losesByChance(double chance);
     // With the mutex held.
     void record(const QByteArray &frame, Transport transport);
     ReplyPlan carryOut(const QByteArray &frame);
@@ -226,6 +236,9 @@ private:
     int lateMin = 0;
     int lateMax = 0;
     Losses lossCounts;
+    QRandomGenerator chanceRandom;
+    double frameLossChance = 0.0;
+    double answerLossChance = 0.0;
     struct SplitPoint {
         int firstPartBytes;
         int pauseMs;
