@@ -6,6 +6,7 @@
 #include "data/protocol.h"
 #include "data/storeimage.h"
 #include "support/hexbytes.h"
+#include "support/settingframe.h"
 #include "support/simulatedprocessor.h"
 #include "support/threadlog.h"
 
@@ -15,6 +16,7 @@
 #include <QTcpSocket>
 #include <QtTest>
 
+#include <chrono>
 #include <memory>
 
 using namespace Protocol;
@@ -158,6 +160,8 @@ private slots:
     void takesEachFrameItsTime();
     void losesTheNextAnswers_data();
     void losesTheNextAnswers();
+    void losesTheFramesNamed_data();
+    void losesTheFramesNamed();
     void takesAKindItsOwnTime_data();
     void takesAKindItsOwnTime();
     void keepsAKindsTimeToThatKind_data();
@@ -696,6 +700,81 @@ void SimulatorTest::losesTheNextAnswers()
     const QByteArray volumes = framesLost ? hex("005000 005000 21") : hex("1f5000 205000 21");
     QCOMPARE(processor.systemBlock().left(7).toHex(' '), volumes.toHex(' '));
     QCOMPARE(exchange(*client, paramFrame(CmdMusicVolume, 34), 4), ack(CmdMusicVolume.group, CmdMusicVolume.param));
+}
+
+void SimulatorTest::losesTheFramesNamed_data()
+{
+    // Four settings written back to back: music volume 31, microphone volume
+    // 32, music volume 33, effect volume 34. The loss names music volume's
+    // frames, sparing the first: only music volume 33 is lost, whatever
+    // comes before it, on the way back or on the way in, at once or under a
+    // serial pace.
+    QTest::addColumn<bool>("framesLost");
+    QTest::addColumn<int>("paceMs");
+    QTest::newRow("answers lost") << false << 0;
+    QTest::newRow("frames lost") << true << 0;
+    QTest::newRow("answers lost, 200 ms a frame") << false << 200;
+    QTest::newRow("frames lost, 200 ms a frame") << true << 200;
+}
+
+void SimulatorTest::losesTheFramesNamed()
+{
+    QFETCH(bool, framesLost);
+    QFETCH(int, paceMs);
+    SimulatedProcessor processor;
+    processor.setSerialPace(paceMs);
+    const std::unique_ptr<QIODevice> client = openClient(processor, SimulatedProcessor::PseudoTerminal);
+    QVERIFY(client);
+    const QByteArray musicVolume = QByteArray(1, char(CmdMusicVolume.group)) + char(CmdMusicVolume.param);
+    const QList<QByteArray> frames{paramFrame(CmdMusicVolume, 31), paramFrame(CmdMicVolume, 32),
+                                   paramFrame(CmdMusicVolume, 33), paramFrame(CmdEffectVolume, 34)};
+    if (framesLost)
+        processor.loseFramesMatching(SettingFrame::matching(musicVolume), 1, 1);
+    else
+        processor.loseAnswersMatching(SettingFrame::matching(musicVolume), 1, 1);
+    // A loss named by a frame never sent is never taken.
+    processor.loseAnswersMatching(SimulatedProcessor::exactly(paramFrame(CmdMusicVolume, 35)));
+    QCOMPARE(processor.lossesPending(), 2);
+    const qint64 writtenNs = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                                 std::chrono::steady_clock::now().time_since_epoch())
+                                 .count();
+    client->write(frames.join());
+    const QByteArray answers = ack(CmdMusicVolume.group, CmdMusicVolume.param)
+        + ack(CmdMicVolume.group, CmdMicVolume.param) + ack(CmdEffectVolume.group, CmdEffectVolume.param);
+    QCOMPARE(readBytes(*client, answers.size()).toHex(' '), answers.toHex(' '));
+    QVERIFY(!client->waitForReadyRead(2 * paceMs + 200));
+    QCOMPARE(processor.lossesPending(), 1);
+    QList<QByteArray> received = frames;
+    if (framesLost)
+        received.removeAt(2);
+    QCOMPARE(processor.receivedFrames(), received);
+    QCOMPARE(processor.lostFrames(), framesLost ? QList<QByteArray>{frames.at(2)} : QList<QByteArray>());
+    const QByteArray volumes = framesLost ? hex("1f5000 205000 22") : hex("215000 205000 22");
+    QCOMPARE(processor.systemBlock().left(7).toHex(' '), volumes.toHex(' '));
+
+    // Each frame received with the frames it found in line, and when the
+    // processor was through with it: under the pace, each its time after
+    // the one before.
+    QList<int> ahead;
+    qint64 throughNs = writtenNs;
+    for (const SimulatedProcessor::ReceivedFrame &frame : processor.receivedLog()) {
+        ahead << frame.ahead;
+        QVERIFY2(frame.carriedOutNs >= frame.arrivalNs && frame.arrivalNs >= writtenNs, frame.bytes.toHex().constData());
+        QVERIFY2(frame.carriedOutNs - throughNs >= qint64(paceMs) * 1000000,
+                 qPrintable(QStringLiteral("%1 through %2 ms after the frame before")
+                                .arg(QString::fromLatin1(frame.bytes.toHex()))
+                                .arg((frame.carriedOutNs - throughNs) / 1000000)));
+        throughNs = frame.carriedOutNs;
+    }
+    QList<int> expectedAhead = paceMs > 0 ? QList<int>{0, 1, 2, framesLost ? 2 : 3} : QList<int>{0, 0, 0, 0};
+    if (framesLost)
+        expectedAhead.removeAt(2);
+    QCOMPARE(ahead, expectedAhead);
+    if (framesLost) {
+        QCOMPARE(processor.lostLog().size(), 1);
+        QCOMPARE(processor.lostLog().first().ahead, paceMs > 0 ? 2 : 0);
+        QCOMPARE(processor.lostLog().first().carriedOutNs, 0);
+    }
 }
 
 void SimulatorTest::takesAKindItsOwnTime_data()

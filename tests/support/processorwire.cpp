@@ -127,9 +127,9 @@ void ProcessorWire::take(FrameStream *stream, const QByteArray &bytes, QTcpSocke
     stream->append(bytes);
     FrameStream::Item item;
     while (stream->next(&item)) {
-        if (!item.probe && owner->loseOnTheWayIn(item.frame))
-            continue;
         const auto transport = socket ? SimulatedProcessor::Tcp : SimulatedProcessor::PseudoTerminal;
+        if (!item.probe && owner->loseOnTheWayIn(item.frame, transport))
+            continue;
         if (owner->waitsInLine(item.probe, !line.isEmpty())) {
             owner->queueItem(item.frame, item.probe, transport);
             if (!item.probe)

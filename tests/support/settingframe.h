@@ -6,11 +6,17 @@
 
 #include <QByteArray>
 
+#include <functional>
+
 namespace SettingFrame {
 
 // Whether a frame sets this setting (group and parameter), to this value
 // when one is given.
 bool sets(const QByteArray &frame, const QByteArray &setting, int value = -1);
+
+// The same as a test on frames, to pick the frame a simulated processor
+// loses: matching(musicVolume, 20), the frame that sets music volume to 20.
+std::function<bool(const QByteArray &frame)> matching(const QByteArray &setting, int value = -1);
 
 } // namespace SettingFrame
 

@@ -17,6 +17,12 @@ namespace {
 // reply come in different polls.
 constexpr int lossySplitPauseMs = 100;
 
+qint64 steadyNowNs()
+{
+    const auto now = std::chrono::steady_clock::now().time_since_epoch();
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(now).count();
+}
+
 } // namespace
 
 SimulatedProcessor::SimulatedProcessor(QObject *parent)
@@ -100,6 +106,7 @@ void SimulatedProcessor::clearReceived()
 {
     QMutexLocker lock(&mutex);
     log.clear();
+    firstLogged = received + 1;
     probes = 0;
     lost.clear();
 }
@@ -231,7 +238,61 @@ void SimulatedProcessor::loseNextFrames(int count)
     framesToLose = qMax(0, count);
 }
 
+SimulatedProcessor::FrameMatch SimulatedProcessor::exactly(const QByteArray &frame)
+{
+    return [frame](const QByteArray &each) { return each == frame; };
+}
+
+void SimulatedProcessor::loseAnswersMatching(const FrameMatch &match, int count, int spared)
+{
+    QMutexLocker lock(&mutex);
+    if (count != 0)
+        answerLosses.append({match, count, qMax(0, spared)});
+}
+
+void SimulatedProcessor::loseFramesMatching(const FrameMatch &match, int count, int spared)
+{
+    QMutexLocker lock(&mutex);
+    if (count != 0)
+        frameLosses.append({match, count, qMax(0, spared)});
+}
+
+int SimulatedProcessor::lossesPending() const
+{
+    QMutexLocker lock(&mutex);
+    int pending = 0;
+    for (const TargetedLoss &loss : answerLosses + frameLosses)
+        pending += qMax(1, loss.count);
+    return pending;
+}
+
+bool SimulatedProcessor::takeLoss(QList<TargetedLoss> *losses, const QByteArray &frame)
+{
+    for (int index = 0; index < losses->size(); ++index) {
+        TargetedLoss &loss = (*losses)[index];
+        if (!loss.match(frame))
+            continue;
+        if (loss.spared > 0) {
+            --loss.spared;
+            return false;
+        }
+        if (loss.count > 0 && --loss.count == 0)
+            losses->removeAt(index);
+        return true;
+    }
+    return false;
+}
+
 QList<QByteArray> SimulatedProcessor::lostFrames() const
+{
+    QMutexLocker lock(&mutex);
+    QList<QByteArray> frames;
+    for (const ReceivedFrame &frame : lost)
+        frames.append(frame.bytes);
+    return frames;
+}
+
+QList<SimulatedProcessor::ReceivedFrame> SimulatedProcessor::lostLog() const
 {
     QMutexLocker lock(&mutex);
     return lost;
@@ -273,14 +334,17 @@ bool SimulatedProcessor::keepsAnswerBack()
     return holdingAnswers;
 }
 
-bool SimulatedProcessor::loseOnTheWayIn(const QByteArray &frame)
+bool SimulatedProcessor::loseOnTheWayIn(const QByteArray &frame, Transport transport)
 {
     QMutexLocker lock(&mutex);
-    if (framesToLose > 0)
-        --framesToLose;
-    else if (!losesByChance(frameLossChance))
-        return false;
-    lost.append(frame);
+    // A loss meant for this frame goes first.
+    if (!takeLoss(&frameLosses, frame)) {
+        if (framesToLose > 0)
+            --framesToLose;
+        else if (!losesByChance(frameLossChance))
+            return false;
+    }
+    lost.append(arrival(frame, transport));
     return true;
 }
 
@@ -367,6 +431,7 @@ void SimulatedProcessor::vanish()
     QMutexLocker lock(&mutex);
     vanished = true;
     inLine = 0;
+    waitingNumbers.clear();
 }
 
 bool SimulatedProcessor::hasVanished() const
@@ -444,7 +509,9 @@ SimulatedProcessor::ReplyPlan SimulatedProcessor::takeItem(const QByteArray &ite
         return probeAnswer();
     }
     record(item, transport);
-    return carryOut(item);
+    const ReplyPlan plan = carryOut(item);
+    log.last().carriedOutNs = log.last().arrivalNs;
+    return plan;
 }
 
 void SimulatedProcessor::queueItem(const QByteArray &item, bool probe, Transport transport)
@@ -455,6 +522,7 @@ void SimulatedProcessor::queueItem(const QByteArray &item, bool probe, Transport
         return;
     }
     record(item, transport);
+    waitingNumbers.append(received);
     ++inLine;
 }
 
@@ -464,13 +532,24 @@ SimulatedProcessor::ReplyPlan SimulatedProcessor::workThrough(const QByteArray &
     if (probe)
         return probeAnswer();
     inLine = qMax(0, inLine - 1);
-    return carryOut(item);
+    const ReplyPlan plan = carryOut(item);
+    if (!waitingNumbers.isEmpty()) {
+        const qint64 at = waitingNumbers.takeFirst() - firstLogged;
+        if (at >= 0 && at < log.size())
+            log[int(at)].carriedOutNs = steadyNowNs();
+    }
+    return plan;
+}
+
+SimulatedProcessor::ReceivedFrame SimulatedProcessor::arrival(const QByteArray &frame, Transport transport) const
+{
+    return {frame, transport, steadyNowNs(), inLine, 0};
 }
 
 void SimulatedProcessor::record(const QByteArray &frame, Transport transport)
 {
-    const auto now = std::chrono::steady_clock::now().time_since_epoch();
-    log.append({frame, transport, std::chrono::duration_cast<std::chrono::nanoseconds>(now).count()});
+    log.append(arrival(frame, transport));
+    ++received;
 }
 
 SimulatedProcessor::ReplyPlan SimulatedProcessor::probeAnswer() const
@@ -489,6 +568,8 @@ SimulatedProcessor::ReplyPlan SimulatedProcessor::carryOut(const QByteArray &ite
     // The frame is carried out even when its answer is lost on the way back.
     const QByteArray reply = memory.replyTo(item);
     if (reply.isEmpty())
+        return plan;
+    if (takeLoss(&answerLosses, item))
         return plan;
     if (answersToLose > 0) {
         --answersToLose;

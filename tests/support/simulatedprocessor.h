@@ -11,6 +11,8 @@
 #include <QRandomGenerator>
 #include <QString>
 
+#include <functional>
+
 class ProcessorWire;
 class QThread;
 
@@ -33,7 +35,20 @@ public:
         QByteArray bytes;
         Transport transport;
         qint64 arrivalNs;   // std::chrono::steady_clock, nanoseconds
+        // Frames it found in the processor's line as it arrived, the one
+        // worked on included (0 when not paced).
+        int ahead = 0;
+        // When the processor was through with it, on the same clock: carried
+        // out and answered (unless silent), its answer lost or not. 0 while
+        // it waits in line, and for a frame lost on the way in.
+        qint64 carriedOutNs = 0;
     };
+
+    // Picks frames by their bytes: SettingFrame::matching(setting, value)
+    // for the frames that set a setting to a value, exactly(frame) for one
+    // frame.
+    using FrameMatch = std::function<bool(const QByteArray &frame)>;
+    static FrameMatch exactly(const QByteArray &frame);
 
     struct ReplyPlan {
         QByteArray bytes;       // empty: no answer
@@ -109,7 +124,20 @@ public:
     // way in: never received, so not recorded, not carried out, not answered
     // and not in line. lostFrames lists them, until clearReceived.
     void loseNextFrames(int count);
+    // The same for the frames that match, whatever else comes between: the
+    // answers to the next count of them, or the next count of them on their
+    // way in; a count below 0, every one. The first spared of them go
+    // through before that. A frame the link sends of its own accord (a block
+    // read that settles whose answer is whose) then takes none of the losses
+    // meant for a command. Each call adds a loss of its own; a frame matched
+    // by several meets the first one set.
+    void loseAnswersMatching(const FrameMatch &match, int count = 1, int spared = 0);
+    void loseFramesMatching(const FrameMatch &match, int count = 1, int spared = 0);
+    // Losses set by the two above and not yet taken (every one counts once).
+    int lossesPending() const;
     QList<QByteArray> lostFrames() const;
+    // The frames lost on the way in, as they would have been received.
+    QList<ReceivedFrame> lostLog() const;
     // A unit that catches up with its backlog all at once: while held, every
     // frame is carried out in its turn as usual, but its answer is kept back
     // (whole, on time, not split). releaseHeldAnswers writes what was kept
@@ -171,11 +199,11 @@ public:
     QByteArray replyTo(const QByteArray &frame) const;
 
     // Called by the wire on its thread. A frame the line loses on its way in
-    // (loseOnTheWayIn) goes no further. takeItem records a frame or counts a
-    // probe and answers it at once; an item that waits in line (waitsInLine)
-    // is recorded or counted as it arrives (queueItem) and carried out when
-    // its turn has taken its time (workThrough).
-    bool loseOnTheWayIn(const QByteArray &frame);
+    // (loseOnTheWayIn, told how it came) goes no further. takeItem records a
+    // frame or counts a probe and answers it at once; an item that waits in
+    // line (waitsInLine) is recorded or counted as it arrives (queueItem) and
+    // carried out when its turn has taken its time (workThrough).
+    bool loseOnTheWayIn(const QByteArray &frame, Transport transport);
     ReplyPlan takeItem(const QByteArray &item, bool probe, Transport transport);
     // Under a serial or a kind pace.
     bool isPaced() const;
@@ -202,6 +230,14 @@ private:
     // With the mutex held.
     void record(const QByteArray &frame, Transport transport);
     ReplyPlan carryOut(const QByteArray &frame);
+    // A loss among these that matches the frame is taken: true.
+    struct TargetedLoss {
+        FrameMatch match;
+        int count;      // < 0: every one
+        int spared;
+    };
+    static bool takeLoss(QList<TargetedLoss> *losses, const QByteArray &frame);
+    ReceivedFrame arrival(const QByteArray &frame, Transport transport) const;
     bool pacedLocked() const;
     // The answer to a probe: whole, never lost, never late.
     ReplyPlan probeAnswer() const;
@@ -226,7 +262,14 @@ private:
     int inLine = 0;
     int answersToLose = 0;
     int framesToLose = 0;
-    QList<QByteArray> lost;
+    QList<TargetedLoss> answerLosses;
+    QList<TargetedLoss> frameLosses;
+    QList<ReceivedFrame> lost;
+    // Each frame received, numbered from 1 in order; log holds those from
+    // firstLogged on. The frames waiting in line, by number.
+    qint64 received = 0;
+    qint64 firstLogged = 1;
+    QList<qint64> waitingNumbers;
     bool holdingAnswers = false;
     int answersHeld = 0;
     QRandomGenerator lossRandom;
