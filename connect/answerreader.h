@@ -38,6 +38,8 @@ public:
     // still arriving; the rest answers nothing.
     void keepPartialAnswer(const QList<QByteArray> &owed);
     bool holdsPartialAnswer() const { return !held.isEmpty(); }
+    // Bytes that arrived since the last read began.
+    int unreadBytes() const { return unread.bytes.size(); }
     void dropPartialAnswer();
     void dropUnread();
 

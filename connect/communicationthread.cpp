@@ -25,10 +25,14 @@ constexpr int connectTries = 3;
 constexpr int connectWaitMs = 500;
 constexpr int networkProbeWaitMs = 300;
 constexpr int lastProbeGraceMs = 200;
-// The most the network socket takes in ahead of the link: the longest answer
-// is a few hundred bytes, and a flood of bytes nobody asked for then waits in
-// the system's buffers, held back by the connection itself.
-constexpr qint64 socketReadBufferBytes = 64 * 1024;
+// The most the socket or serial port takes in ahead of the link: the longest
+// answer is a few hundred bytes, and a flood of bytes nobody asked for then
+// waits in the system's buffers, held back by the connection itself.
+constexpr qint64 deviceReadBufferBytes = 64 * 1024;
+// The most unread bytes the link holds while a command waits for its poll:
+// past this, what arrived is read at once, as at a poll, so that a flood of
+// bytes nobody asked for costs the link a bounded amount of memory.
+constexpr int unreadBytesLimit = 64 * 1024;
 
 constexpr int pollIntervalMs = 80;
 // Polls a copy waits for the rest of an answer that has begun.
@@ -202,7 +206,7 @@ bool CommunicationThread::NetworkInit()
     const QScopedValueRollback<bool> readingProbeAnswers(probing, true);
     if (!tcpSocket) {
         tcpSocket = new QTcpSocket;
-        tcpSocket->setReadBufferSize(socketReadBufferBytes);
+        tcpSocket->setReadBufferSize(deviceReadBufferBytes);
         connect(tcpSocket, SIGNAL(readyRead()), this, SLOT(bytesArrived()));
     }
     tcpSocket->abort();
@@ -262,6 +266,7 @@ bool CommunicationThread::openNextPort()
         return false;
     if (!serialPort) {
         serialPort = new QSerialPort;
+        serialPort->setReadBufferSize(deviceReadBufferBytes);
         connect(serialPort, SIGNAL(readyRead()), this, SLOT(bytesArrived()));
     }
     if (serialPort->isOpen())
@@ -298,7 +303,7 @@ void CommunicationThread::Write(QByteArray flag, QByteArray data)
 
     // A command that has not left yet is replaced like any waiting one; the
     // link's own read never is.
-    const int firstWaiting = sends == 0 && !headIsSequencePoint() ? 0 : 1;
+    const int firstWaiting = sends == 0 && !headIsSettlingRead() ? 0 : 1;
     QByteArray replaced;
     if (sendQueue.size() > firstWaiting && mayTakePlaceOf(data, sendQueue.mid(firstWaiting))) {
         replaced = sendQueue.takeLast();
@@ -332,33 +337,14 @@ void CommunicationThread::sendNext()
         sends = 0;
         // A new command: answers overdue by now are not coming.
         forgetOverdue(now());
-    } else if (retryCount > giveUpRetryCount) {
-        readTimer->stop();
-        sendTimer->stop();
-        currentFrame.clear();
-        sequencePoint = 0;
-        retryCount = 1;
-        expectedReplies.clear();
-        sendQueue.clear();
-        queueIds.clear();
-        restartReply();
-        owed.giveUp();
-        heardSinceGiveUp = false;
-        emit QueueDropped(true);
-        if (linkType == SerialLink)
-            emit CommunicationCheckout(SerialNoResponse);
-        else if (linkType == NetworkLink)
-            emit CommunicationCheckout(NetworkNoResponse);
-        qDebug() << "error error error error error error error error error error error error error error error !";
-        return;
     }
 
     // An answer names only its setting: while an answer of the same setting
     // may still come for another command (a copy's, one taken for lost, one
-    // given up on), it could be taken for this one's. A read of the link's
-    // own goes first and settles that once.
-    if (sends == 0 && !headIsSequencePoint() && !owed.settingFree(expectedReplies.first(), queueIds.first()))
-        settleDoubtFirst();
+    // given up on), it could be taken for this one's. The settling read goes
+    // first and settles that once.
+    if (sends == 0 && !headIsSettlingRead() && !owed.settingFree(expectedReplies.first(), queueIds.first()))
+        queueSettlingRead();
 
     // A beginning read before this transmission does not begin its answer:
     // it was held for a poll and did not come whole.
@@ -390,12 +376,16 @@ void CommunicationThread::timeSend()
 // currentFrame has just left: its answer is owed from now on.
 void CommunicationThread::transmitted()
 {
-    qDebug() << "wire" << currentFrame.toHex() << sends << "wait" << owed.waitMs()
-             << (headIsSequencePoint() ? "own read" : "");
     emit FrameSent(currentFrame);
     if (expectedReplies.isEmpty())
         return;
-    owed.sent(expectedReplies.first(), queueIds.first(), now(), sends++ > 0);
+    const qint64 at = now();
+    owed.sent(expectedReplies.first(), queueIds.first(), at, sends++ > 0);
+    // The wait printed is the one this transmission is given before a copy,
+    // counting the doubling it drew itself.
+    qDebug() << "wire" << currentFrame.toHex() << sends - 1 << "wait"
+             << owed.copyWaitMs(queueIds.first(), giveUpAt(at))
+             << (headIsSettlingRead() ? "settling read" : "");
 }
 
 QByteArray CommunicationThread::readAvailable()
@@ -439,8 +429,8 @@ bool CommunicationThread::takeAnswers(QByteArray *headReply, int *heard)
         if (command != 0 && !heardSinceGiveUp) {
             heardSinceGiveUp = true;
             // The reply to a command in flight tells the panel itself; the
-            // link's own read tells it nothing.
-            if (!forHead || headIsSequencePoint())
+            // settling read tells it nothing.
+            if (!forHead || headIsSettlingRead())
                 emit AnsweredAfterGiveUp();
         }
         if (!headAnswered && forHead) {
@@ -461,17 +451,17 @@ void CommunicationThread::forgetOverdue(qint64 at)
     owed.forgetOverdue(at, queueIds.value(0));
 }
 
-bool CommunicationThread::headIsSequencePoint() const
+bool CommunicationThread::headIsSettlingRead() const
 {
-    return sequencePoint != 0 && !queueIds.isEmpty() && queueIds.first() == sequencePoint;
+    return settlingRead != 0 && !queueIds.isEmpty() && queueIds.first() == settlingRead;
 }
 
-// Puts a read of a parameter block before the head: the processor answers in
-// order, so that answer can only come once every transmission before it has
-// been answered or lost, and whatever was owed before it is owed no more. The
-// shortest block whose answer nothing owed shares is read, so that the answer
-// is the read's own.
-void CommunicationThread::settleDoubtFirst()
+// Puts the settling read, a read of a parameter block, before the head: the
+// processor answers in order, so that answer can only come once every
+// transmission before it has been answered or lost, and whatever was owed
+// before it is owed no more. The shortest block whose answer nothing owed
+// shares is read, so that the answer is the read's own.
+void CommunicationThread::queueSettlingRead()
 {
     // Every block owed: an answer goes to the oldest transmission of its
     // kind, so the shortest read still settles what was sent before that one.
@@ -487,10 +477,10 @@ void CommunicationThread::settleDoubtFirst()
             shortestFree = block;
     }
     const int block = shortestFree != 0 ? shortestFree : shortest;
-    sequencePoint = nextCommandId++;
+    settlingRead = nextCommandId++;
     sendQueue.prepend(makeBlockReadFrame(block));
     expectedReplies.prepend(makeFlag(block, Protocol::FlagBlock, -1, -1));
-    queueIds.prepend(sequencePoint);
+    queueIds.prepend(settlingRead);
     currentFrame = sendQueue.first();
     sends = 0;
 }
@@ -499,9 +489,9 @@ void CommunicationThread::acceptHead(const QByteArray &reply)
 {
     qDebug() << "checkFlag" << expectedReplies.size() << sendQueue.size() << expectedReplies.first().toHex()
              << sendQueue.first().toHex();
-    const bool ownRead = headIsSequencePoint();
-    if (ownRead)
-        sequencePoint = 0;
+    const bool settled = headIsSettlingRead();
+    if (settled)
+        settlingRead = 0;
     currentFrame.clear();
     retryCount = 1;
     expectedReplies.removeFirst();
@@ -511,7 +501,7 @@ void CommunicationThread::acceptHead(const QByteArray &reply)
     readTimer->stop();
     sendDelay = firstSendDelayMs;
     sendNext();
-    if (ownRead)
+    if (settled)
         return;
     emit CommandAnswered(answered);
     emit ReadyRead(reply);
@@ -523,67 +513,114 @@ void CommunicationThread::restartReply()
     resendHolds = 0;
 }
 
-void CommunicationThread::timerRead()
+// The one rule of the give-up: the link has polled giveUpRetryCount times
+// since the processor last answered anything, and the last transmission has
+// had the processor's own time over a frame to be answered (a copy sent into
+// the silence is not cut short). It is decided at every second poll only, so
+// that the silence is never counted a poll short.
+bool CommunicationThread::giveUpDue(qint64 at) const
 {
-    const qint64 pollAt = now();
-    reader.arrive(readAvailable(), pollAt);
-    const QByteArray fresh = reader.startRead();
-    if (!currentFrame.isEmpty())
-        ++retryCount;
-    qDebug() << "read===============" << fresh.left(tracedReadBytes).toHex() << fresh.size();
+    return retryCount > giveUpRetryCount && retryCount % 2 == 0 && owed.lastHadItsTime(at);
+}
 
+// When the link would give up at the earliest, were the processor to stay
+// silent from a poll at `at`: at the first even poll past the count.
+qint64 CommunicationThread::giveUpAt(qint64 at) const
+{
+    int pollsToGo = qMax(0, giveUpRetryCount + 1 - retryCount);
+    if ((retryCount + pollsToGo) % 2 != 0)
+        ++pollsToGo;
+    return at + qint64(pollsToGo) * readInterval;
+}
+
+void CommunicationThread::giveUp()
+{
+    readTimer->stop();
+    sendTimer->stop();
+    currentFrame.clear();
+    settlingRead = 0;
+    retryCount = 1;
+    expectedReplies.clear();
+    sendQueue.clear();
+    queueIds.clear();
+    restartReply();
+    owed.giveUp();
+    heardSinceGiveUp = false;
+    emit QueueDropped(true);
+    if (linkType == SerialLink)
+        emit CommunicationCheckout(SerialNoResponse);
+    else if (linkType == NetworkLink)
+        emit CommunicationCheckout(NetworkNoResponse);
+    qDebug() << "error error error error error error error error error error error error error error error !";
+}
+
+// Reads what arrived since the last read and takes every owed answer in it:
+// true when the command in flight was answered (and is then accepted). An
+// answer to anything owed shows the processor answering, however far behind:
+// the count to the give-up restarts.
+bool CommunicationThread::readAnswers()
+{
+    const QByteArray fresh = reader.startRead();
+    qDebug() << "read===============" << fresh.left(tracedReadBytes).toHex() << fresh.size();
     QByteArray headReply;
     int heard = 0;
     const bool headAnswered = !fresh.isEmpty() && takeAnswers(&headReply, &heard);
     if (headAnswered) {
         acceptHead(headReply);
-        return;
+        return true;
     }
     reader.keepPartialAnswer(owedReplies());
-    // The processor is answering, however far behind: the count to the
-    // give-up restarts.
     if (heard > 0 && !currentFrame.isEmpty())
         retryCount = 1;
-    if (expectedReplies.isEmpty())
+    return false;
+}
+
+void CommunicationThread::timerRead()
+{
+    const qint64 pollAt = now();
+    reader.arrive(readAvailable(), pollAt);
+    if (!currentFrame.isEmpty())
+        ++retryCount;
+    if (readAnswers() || expectedReplies.isEmpty())
         return;
     forgetOverdue(pollAt);
-    if (retryCount > giveUpRetryCount) {
-        // At every second poll; and the last copy, sent into the silence,
-        // has the processor's own time to be answered before the link gives up.
-        if (retryCount % 2 != 0 || !owed.lastHadItsTime(pollAt))
-            return;
-    } else {
-        // Whether a copy may go is judged for when it leaves (on the serial
-        // line, after the send delay) and against when the link would give
-        // up: a copy that cannot be answered by then only puts that off.
-        const qint64 leavesAt = pollAt + (serialPort && serialPort->isOpen() ? sendDelay : 0);
-        const qint64 giveUpAt = pollAt + qint64(giveUpRetryCount + 1 - retryCount) * readInterval;
-        if (!owed.copyMayGo(leavesAt, queueIds.first(), giveUpAt))
-            return;
-        // The reply has begun: wait up to two more polls for the rest before asking again.
-        if (reader.holdsPartialAnswer() && resendHolds < partialAnswerPolls) {
-            ++resendHolds;
-            return;
-        }
+    if (giveUpDue(pollAt)) {
+        giveUp();
+        return;
+    }
+    if (retryCount > giveUpRetryCount)
+        return;
+    // Whether a copy may go is judged for when it leaves (on the serial line,
+    // after the send delay) and against when the link would give up: a copy
+    // that cannot be answered by then only puts that off.
+    const qint64 leavesAt = pollAt + (serialPort && serialPort->isOpen() ? sendDelay : 0);
+    if (!owed.copyMayGo(leavesAt, queueIds.first(), giveUpAt(pollAt)))
+        return;
+    // The reply has begun: wait up to two more polls for the rest before asking again.
+    if (reader.holdsPartialAnswer() && resendHolds < partialAnswerPolls) {
+        ++resendHolds;
+        return;
     }
     sendNext();
 }
 
 // Bytes from the processor, read as they arrive so that each answer has its
-// time. While a command is in flight the polls take them; otherwise they
-// answer copies sent earlier, or nothing, and are taken now: kept, they would
-// pile up without bound.
+// time. While a command is in flight the polls take them, unless more have
+// piled up than the link holds; otherwise they answer copies sent earlier, or
+// nothing, and are taken now: kept, they would pile up without bound.
 void CommunicationThread::bytesArrived()
 {
     auto *device = qobject_cast<QIODevice *>(sender());
     if (!device || probing)
         return;
     reader.arrive(device->readAll(), now());
-    if (!expectedReplies.isEmpty())
-        return;
-    reader.startRead();
-    takeAnswers();
-    reader.keepPartialAnswer(owedReplies());
+    if (expectedReplies.isEmpty()) {
+        reader.startRead();
+        takeAnswers();
+        reader.keepPartialAnswer(owedReplies());
+    } else if (reader.unreadBytes() > unreadBytesLimit) {
+        readAnswers();
+    }
 }
 
 void CommunicationThread::Close()
@@ -612,7 +649,7 @@ void CommunicationThread::Close()
     // The next link starts clean: no frame in flight, no count, no slowed
     // sending, nothing owed.
     currentFrame.clear();
-    sequencePoint = 0;
+    settlingRead = 0;
     retryCount = 1;
     sendDelay = firstSendDelayMs;
     restartReply();

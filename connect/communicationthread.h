@@ -76,7 +76,7 @@ signals:
     void CommandRefused(QByteArray frame);
     // The head's reply was accepted. Emitted just before ReadyRead carries
     // the reply. No answer of the head's setting was owed to another command
-    // when it went out, so the reply is its own. (The link's own reads, which
+    // when it went out, so the reply is its own. (The settling reads, which
     // settle which answer is whose, are told to no one.)
     void CommandAnswered(QByteArray frame);
     // Every queued command was dropped: the link gave up (gaveUp) or closed.
@@ -98,10 +98,14 @@ private:
     QByteArray readAvailable();
     QList<QByteArray> owedReplies() const;
     bool takeAnswers(QByteArray *headReply = nullptr, int *heard = nullptr);
+    bool readAnswers();
     bool probe(QIODevice *device, int waitMs);
     void forgetOverdue(qint64 at);
-    bool headIsSequencePoint() const;
-    void settleDoubtFirst();
+    bool headIsSettlingRead() const;
+    void queueSettlingRead();
+    bool giveUpDue(qint64 at) const;
+    qint64 giveUpAt(qint64 at) const;
+    void giveUp();
     void acceptHead(const QByteArray &reply);
     void restartReply();
     qint64 now() const;
@@ -115,10 +119,11 @@ private:
     QByteArray currentFrame;
     // How often currentFrame has gone out since it became the head.
     int sends = 0;
-    // The id of the link's own block read at the queue's head, 0 when there
-    // is none: once it is answered, every transmission sent before it has
-    // been answered or lost.
-    quint64 sequencePoint = 0;
+    // The id of the settling read at the queue's head, 0 when there is none:
+    // a parameter block read of the link's own, put before a command whose
+    // setting may still be owed another command's answer. Once it is
+    // answered, every transmission sent before it has been answered or lost.
+    quint64 settlingRead = 0;
     QList<QByteArray> expectedReplies;
     QTimer *readTimer = nullptr;
     QTimer *sendTimer = nullptr;

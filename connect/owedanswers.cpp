@@ -25,12 +25,12 @@ bool inLine(const OwedAnswers::Transmission &transmission)
 
 void OwedAnswers::sent(const QByteArray &reply, quint64 command, qint64 at, bool copy)
 {
-    add(Transmission{reply, command, at, copy, false, false, false});
+    add(Transmission{reply, command, at, copy, false, false, false, 1});
 }
 
 void OwedAnswers::probeSent(const QByteArray &reply, quint64 command, qint64 at, bool copy)
 {
-    add(Transmission{reply, command, at, copy, false, true, false});
+    add(Transmission{reply, command, at, copy, false, true, false, 1});
 }
 
 void OwedAnswers::add(const Transmission &transmission)
@@ -75,7 +75,9 @@ quint64 OwedAnswers::answered(const QByteArray &reply, qint64 at)
         lateAnswerAt = at;
     }
 
-    transmissions.erase(transmissions.begin(), transmissions.begin() + index + 1);
+    // One of several answers given up on: the rest may still come.
+    const bool moreOwed = --transmissions[index].answers > 0;
+    transmissions.erase(transmissions.begin(), transmissions.begin() + index + (moreOwed ? 0 : 1));
     if (sample != noSample)
         learn(sample);
     lastAnswerAt = qMax(lastAnswerAt, at);
@@ -115,8 +117,15 @@ bool OwedAnswers::copyMayGo(qint64 now, quint64 command, qint64 giveUpAt) const
     if (!copyFollowsSilence(command))
         return true;
     const qint64 lastStart = expectedLastStart(frameTimeMs());
+    if (lastStart < 0)
+        return true;
     const qint64 wait = waitMs();
-    if (lastStart < 0 || now >= lastStart + wait)
+    if (now >= lastStart + wait)
+        return true;
+    // Sooner than the doubled wait only when the copy can still be answered
+    // before the give-up.
+    const qint64 cappedWait = copyWaitMs(command, giveUpAt);
+    if (now >= lastStart + cappedWait && now + lastAnswerAllowanceMs(baseWaitMs()) <= giveUpAt)
         return true;
     // The line the processor is expected to work through is only an
     // estimate, which an answer that went to an earlier transmission than
@@ -129,6 +138,34 @@ bool OwedAnswers::copyMayGo(qint64 now, quint64 command, qint64 giveUpAt) const
     const qint64 frameAllowance = lastAnswerAllowanceMs(baseWaitMs());
     const qint64 lastActivity = qMax(transmissions.last().wireAt, lastAnswerAt);
     return now >= lastActivity + frameAllowance + wait && now + frameAllowance <= giveUpAt;
+}
+
+qint64 OwedAnswers::copyWaitMs(quint64 command, qint64 giveUpAt) const
+{
+    const qint64 doubled = waitMs();
+    const int toGo = leastTransmissions - transmissionsOf(command);
+    if (toGo <= 0 || giveUpAt == std::numeric_limits<qint64>::max())
+        return doubled;
+    // The last transmission is given its allowance before the give-up, and
+    // a poll's time besides: a copy leaves at a poll, not when it is due.
+    const qint64 room = giveUpAt - lastAnswerAllowanceMs(baseWaitMs()) - leastWaitMs - lastSentOf(command);
+    const qint64 share = room / toGo;
+    const qint64 ownFrameTime = frameTimeMs() + leastWaitMs;
+    return qMin(doubled, qMax(share, ownFrameTime));
+}
+
+int OwedAnswers::transmissionsOf(quint64 command) const
+{
+    return int(std::count_if(transmissions.cbegin(), transmissions.cend(),
+                             [&](const Transmission &each) { return each.command == command; }));
+}
+
+qint64 OwedAnswers::lastSentOf(quint64 command) const
+{
+    for (auto each = transmissions.crbegin(); each != transmissions.crend(); ++each)
+        if (each->command == command)
+            return each->wireAt;
+    return lastAnswerAt;
 }
 
 bool OwedAnswers::lastHadItsTime(qint64 now) const
@@ -151,11 +188,18 @@ void OwedAnswers::forgetOverdue(qint64 now, quint64 current)
 
 void OwedAnswers::giveUp()
 {
-    transmissions.erase(std::remove_if(transmissions.begin(), transmissions.end(),
-                                       [](const Transmission &each) { return each.givenUp; }),
-                        transmissions.end());
-    for (Transmission &transmission : transmissions)
+    QList<Transmission> kept;
+    for (Transmission transmission : qAsConst(transmissions)) {
         transmission.givenUp = true;
+        const auto alike = std::find_if(kept.begin(), kept.end(), [&](const Transmission &each) {
+            return each.reply == transmission.reply;
+        });
+        if (alike == kept.end())
+            kept.append(transmission);
+        else
+            alike->answers += transmission.answers;
+    }
+    transmissions = kept;
     // The copies sent into the silence tell nothing of the processor's
     // time: one that answers again is asked again at its usual wait.
     doublings = 0;

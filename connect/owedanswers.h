@@ -10,13 +10,15 @@
 //
 // The processor works through what it receives in order, one frame at a time,
 // and answers every frame, copies included; a frame or its answer may be lost
-// on the line. An answer names only its kind (the setting it answers), so the
+// on the line, and a processor may hold its answers back and send them all
+// at once. An answer names only its kind (the setting it answers), so the
 // link keeps one rule that makes every answer certain: a command goes out
 // only when no answer of its kind is owed to another command (see
-// settingFree), not even one taken for lost or given up on. An answer goes to
-// the oldest transmission of its kind, and whatever was owed before that one
-// is owed no more: so an answer of a kind nothing else owes (the link's own
-// block read) clears everything sent before it, once.
+// settingFree), not even one taken for lost or given up on, however many
+// give-ups ago. An answer goes to the oldest transmission of its kind, and
+// whatever was owed before that one is owed no more: so an answer of a kind
+// nothing else owes (the link's settling read) clears everything sent before
+// it, once.
 //
 // The processor's time over a frame is learned the way TCP learns a path's
 // round trip (RFC 6298): a smoothed time and its variation, and a wait of the
@@ -31,10 +33,31 @@
 //   processor slower than learned, which draws copies, is timed from the
 //   second answer of what it has to work through.
 // Every copy doubles the wait, until a time is taken again; but a copy sent
-// because an answer of its kind went to a transmission taken for lost.
+// because an answer of its kind went to a transmission taken for lost. The
+// doubled wait is capped so that a silent processor still gets
+// leastTransmissions before the link gives up (see copyWaitMs).
 //
 // It has no port and no timer: the link tells it what left and what came, in
 // milliseconds on the link's clock, and asks it whether a copy may go.
+//
+// The times it keeps, all in milliseconds:
+//   Transmission::wireAt  when a transmission left: the processor cannot
+//                         start on it before, and a copy is spaced from it.
+//   lastAnswerAt          when the last answer came: the processor starts on
+//                         the next frame of its line then.
+//   lateAnswerAt          when an answer of kind lateReply went to a
+//                         transmission taken for lost: a copy of that kind
+//                         sent before it may go at once.
+//   smoothedTime,         the processor's learned time over a frame and its
+//   variation             variation: the base wait is the one plus four of
+//                         the other (at least leastWaitMs).
+//   longestTook           the longest an answer took since the line was last
+//                         empty: a processor that just turned slower works
+//                         through its line at that pace.
+// and, derived from them: the base wait (baseWaitMs), the doubled wait
+// (waitMs), the frame time of the line (frameTimeMs), the time the last
+// transmission is given before a give-up (lastAnswerAllowanceMs) and the
+// wait of the next copy (copyWaitMs).
 class OwedAnswers
 {
 public:
@@ -46,6 +69,9 @@ public:
         bool givenUp = false; // the link gave up on it
         bool probe = false;   // the connect's probe: a unit may answer it at once
         bool lost = false;    // taken for lost: a late answer to it confirms nothing
+        // Answers it stands for: what a give-up left owed of one kind is kept
+        // as its oldest transmission, owed every answer of them.
+        int answers = 1;
     };
 
     // A processor not yet timed is given this long, as RFC 6298 gives a path.
@@ -57,6 +83,10 @@ public:
     // gives up, so that a processor of up to about 6 s a frame draws no copy
     // once timed.
     static constexpr qint64 longestWaitMs = 6000;
+    // A silent processor gets this many transmissions of a command before the
+    // link gives up, when its own time over a frame leaves room for them: a
+    // burst of up to five lost frames then costs no give-up on a slow unit.
+    static constexpr int leastTransmissions = 6;
 
     // A transmission left.
     void sent(const QByteArray &reply, quint64 command, qint64 at, bool copy);
@@ -78,16 +108,29 @@ public:
 
     // A copy of command may go once the processor can no longer be working
     // through any owed transmission: each is started once the one before is
-    // answered and taken the processor's time over, and is overdue the wait
-    // after it started. Before that, once the line has been quiet (nothing
-    // sent, nothing answered) for the processor's time over a frame (see
-    // lastHadItsTime) and the wait, when the copy can have that time by
-    // giveUpAt, when the link would give up. Or at
-    // once, when an answer of its kind that came since it last went went to
-    // a transmission taken for lost: that answer may have been its own, and
-    // only another answer can tell.
+    // answered and taken the processor's time over, and is overdue the copy
+    // wait (copyWaitMs) after it started. Before that, once the line has been
+    // quiet (nothing sent, nothing answered) for the processor's time over a
+    // frame (see lastHadItsTime) and the wait, when the copy can have that
+    // time by giveUpAt, when the link would give up. Or at once, when an
+    // answer of its kind that came since it last went went to a transmission
+    // taken for lost: that answer may have been its own, and only another
+    // answer can tell.
     bool copyMayGo(qint64 now, quint64 command,
                    qint64 giveUpAt = std::numeric_limits<qint64>::max()) const;
+
+    // The wait before the next copy of command: the doubled wait, but no
+    // longer than an even share of what is left before giveUpAt for the
+    // transmissions still short of leastTransmissions (the last one given
+    // its allowance), and never shorter than the processor's own time over a
+    // frame. Doubling guards against a processor that may have turned
+    // slower and is still working through what was sent; once its line at
+    // the learned pace is done, that guard need not push the copies past
+    // the give-up. A copy that goes before its doubled wait must still have
+    // its allowance before giveUpAt (see copyMayGo): a unit slower than its
+    // allowance leaves room for gets the doubled waits, and its give-up is
+    // not put off.
+    qint64 copyWaitMs(quint64 command, qint64 giveUpAt = std::numeric_limits<qint64>::max()) const;
 
     // Whether the last transmission has had the processor's own time over a
     // frame to be answered: a copy sent into a silence is given that long
@@ -104,9 +147,13 @@ public:
     void forgetOverdue(qint64 now, quint64 current);
 
     // The link gave up on what is owed: answers to it may still come, and go
-    // to it. What an earlier give-up left owed is forgotten: the processor
-    // has been silent through a whole further give-up since, and would have
-    // answered it by now. The wait is no longer doubled.
+    // to it, after any number of give-ups: a processor may hold its answers
+    // and send them all at once. What was given up on is kept as one entry
+    // a kind, the oldest transmission, owed as many answers as it stands
+    // for: while any is owed, no command of its kind goes without the
+    // settling read before it, and the list does not grow while a
+    // processor stays silent through give-up after give-up. The wait is no
+    // longer doubled.
     void giveUp();
 
     // A new link: nothing owed, nothing known of the processor.
@@ -138,6 +185,9 @@ private:
     // is read at a poll), whichever is longer.
     qint64 lastAnswerAllowanceMs(qint64 wait) const;
     qint64 sampleFor(int index, qint64 took, qint64 at) const;
+    // The transmissions of command owed, and when the last of them left.
+    int transmissionsOf(quint64 command) const;
+    qint64 lastSentOf(quint64 command) const;
     void learn(qint64 sampleMs);
     // The transmissions that may have given an answer at `at` that goes to
     // transmission index: it, and those of its kind that had left by then,

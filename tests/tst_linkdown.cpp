@@ -51,16 +51,16 @@ void LinkDownTest::givesUpOnSilentProcessor_data()
     QTest::addColumn<int>("failure");
     QTest::addColumn<int>("headSends");
     // Queuing a second command does not send the head again. A new link does
-    // not know the processor's time: the head goes out, and again 1, 2 and
-    // 4 s after each transmission (the wait doubles); the next would come
-    // after the give-up.
+    // not know the processor's time: the head goes out, and again 1 s after,
+    // then about 1.5 s apart (the doubled wait is held to a share of the
+    // time left before the give-up), so that five or six transmissions go.
     QTest::newRow("silent, serial") << SimulatedProcessor::PseudoTerminal << QByteArray()
-                                    << int(CommunicationThread::SerialNoResponse) << 4;
+                                    << int(CommunicationThread::SerialNoResponse) << 6;
     QTest::newRow("silent, network") << SimulatedProcessor::Tcp << QByteArray()
-                                     << int(CommunicationThread::NetworkNoResponse) << 4;
+                                     << int(CommunicationThread::NetworkNoResponse) << 6;
     // A byte that cannot begin the reply holds back no re-send.
     QTest::newRow("one stray byte each, serial") << SimulatedProcessor::PseudoTerminal << QByteArray::fromHex("99")
-                                                 << int(CommunicationThread::SerialNoResponse) << 4;
+                                                 << int(CommunicationThread::SerialNoResponse) << 6;
 }
 
 void LinkDownTest::givesUpOnSilentProcessor()
@@ -86,11 +86,15 @@ void LinkDownTest::givesUpOnSilentProcessor()
     QVERIFY(QTest::qWaitFor([&] { return status->count() == 2; }, giveUpWaitMs));
     const qint64 gaveUpMs = (steadyNowNs() - writtenNs) / 1000000;
     QCOMPARE(status->last().first().toInt(), failure);
-    QCOMPARE(processor.countOf(head.frame), headSends);
+    // The last copy goes only when it can have its second before the
+    // give-up: by a poll's time, it may not.
+    QVERIFY2(processor.countOf(head.frame) >= headSends - 1 && processor.countOf(head.frame) <= headSends,
+             qPrintable(QString::number(processor.countOf(head.frame))));
     QCOMPARE(processor.countOf(waiting.frame), 0);
 
-    // Never sooner than the waits allow: each copy waits 1, 2, then 4 s after
-    // the transmission before it; the give-up comes with poll 101.
+    // Never sooner than the waits allow: each copy waits 1 s, then an even
+    // share of what is left before the give-up (about 1.5 s) after the
+    // transmission before it; the give-up comes with poll 101.
     const bool serial = transport == SimulatedProcessor::PseudoTerminal;
     QList<qint64> sentMs;
     for (const SimulatedProcessor::ReceivedFrame &received : processor.receivedLog())
@@ -99,7 +103,7 @@ void LinkDownTest::givesUpOnSilentProcessor()
     QVERIFY2(!serial || sentMs.first() >= firstSendDelayMs, qPrintable(QString::number(sentMs.first())));
     // The link's clock counts whole milliseconds: a wait may end up to one
     // early, and each time here is cut to the millisecond.
-    const qint64 waitsMs[] = {1000, 2000, 4000};
+    const qint64 waitsMs[] = {1000, 1400, 1400, 1400, 1400};
     constexpr qint64 clockGrainMs = 2;
     for (int k = 1; k < sentMs.size(); ++k)
         QVERIFY2(sentMs.at(k) - sentMs.at(k - 1) >= waitsMs[k - 1] - clockGrainMs,
@@ -160,14 +164,25 @@ void LinkDownTest::reportsLostPortOnce()
 
 void LinkDownTest::startsNextLinkClean()
 {
+    // The first copy's wait after a command, by the processor's clock.
+    const auto firstCopyAfterMs = [](const SimulatedProcessor &processor, const QByteArray &frame) {
+        QList<qint64> arrivalsNs;
+        for (const SimulatedProcessor::ReceivedFrame &received : processor.receivedLog())
+            if (received.bytes == frame)
+                arrivalsNs.append(received.arrivalNs);
+        return arrivalsNs.size() < 2 ? qint64(-1) : (arrivalsNs.at(1) - arrivalsNs.at(0)) / 1000000;
+    };
     SimulatedProcessor processor;
     QVERIFY(connectOver(SimulatedProcessor::PseudoTerminal, processor));
     processor.setSilent(true);
     const Command command = Command::setting(CmdMusicVolume, 10);
     client->write(command.flag, command.frame);
-    // Well into the copies: after the third transmission the link waits 4 s
-    // for the next. Were that kept, the next link would send fewer copies.
+    // Well into the copies: after the third transmission the wait has been
+    // doubled twice. Were that kept, the next link's first copy would wait
+    // about 1.4 s (no longer than a share of the time before the give-up),
+    // not the 1 s of a new link.
     QVERIFY(processor.waitForFrame(command.frame, 3, giveUpWaitMs));
+    const qint64 firstLinkMs = firstCopyAfterMs(processor, command.frame);
     client->close();
     client->sync();
 
@@ -178,7 +193,15 @@ void LinkDownTest::startsNextLinkClean()
     client->write(command.flag, command.frame);
     QVERIFY(QTest::qWaitFor([&] { return status->count() == 3; }, giveUpWaitMs));
     QCOMPARE(status->last().first().toInt(), int(CommunicationThread::SerialNoResponse));
-    QCOMPARE(processor.countOf(command.frame), 4);
+    const int transmissions = processor.countOf(command.frame);
+    QVERIFY2(transmissions >= 5 && transmissions <= 6, qPrintable(QString::number(transmissions)));
+    // Measured against the first link's in the same run, whatever the load.
+    const qint64 secondLinkMs = firstCopyAfterMs(processor, command.frame);
+    qInfo("the first copy %lld ms after the command on the first link, %lld ms on the next", firstLinkMs,
+          secondLinkMs);
+    QVERIFY(firstLinkMs >= 990);
+    QVERIFY2(secondLinkMs >= 990 && secondLinkMs * 10 < firstLinkMs * 12,
+             qPrintable(QStringLiteral("%1 ms, against %2 ms").arg(secondLinkMs).arg(firstLinkMs)));
 }
 
 void LinkDownTest::dropsWritesWhileDown()

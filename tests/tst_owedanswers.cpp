@@ -67,6 +67,8 @@ private slots:
     void copyWaitsForTheProcessor_data();
     void copyWaitsForTheProcessor();
     void quietCopyOnlyInTimeForTheGiveUp();
+    void silentUnitGetsLeastTransmissions_data();
+    void silentUnitGetsLeastTransmissions();
     void creditsTheOldestAlike_data();
     void creditsTheOldestAlike();
     void oneCommandOfASettingOwed();
@@ -387,6 +389,47 @@ void TestOwedAnswers::quietCopyOnlyInTimeForTheGiveUp()
     QCOMPARE(firstCopyAt(owed, 5150, 13230), qint64(14828));
 }
 
+void TestOwedAnswers::silentUnitGetsLeastTransmissions_data()
+{
+    QTest::addColumn<Steps>("timing");
+    QTest::addColumn<int>("transmissions");
+    // Timed by a connect of six frames at the processor's pace.
+    QTest::newRow("quick") << timedBy({2, 2, 2, 2, 2, 2}) << 7;
+    QTest::newRow("300 ms a frame") << timedBy({300, 300, 300, 300, 300, 300}) << 6;
+    QTest::newRow("600 ms a frame") << timedBy({600, 600, 600, 600, 600, 600}) << 6;
+    QTest::newRow("1 s a frame") << timedBy({1000, 1000, 1000, 1000, 1000, 1000}) << 6;
+    QTest::newRow("1 s a frame, timed once") << timedBy({1000}) << 5;
+}
+
+void TestOwedAnswers::silentUnitGetsLeastTransmissions()
+{
+    // A command goes at 10000 and the processor says nothing more; the link
+    // would give up 8080 ms later. Doubled from the first copy on, the waits
+    // of a slow unit leave room for three or four transmissions; capped, a
+    // silent unit gets six (five when a single sample leaves its wait at
+    // 3 s), the last with its time to be answered.
+    QFETCH(Steps, timing);
+    QFETCH(int, transmissions);
+    constexpr qint64 sentAt = 10000;
+    constexpr qint64 giveUpAt = sentAt + 8080;
+    OwedAnswers owed;
+    play(owed, timing + Steps{send('a', 1, sentAt)});
+    QList<qint64> sentMs{0};
+    for (;;) {
+        const qint64 at = firstCopyAt(owed, owed.owed().last().wireAt + 1, giveUpAt);
+        if (at < 0 || at >= giveUpAt)
+            break;
+        owed.sent(replyOf('a'), 1, at, true);
+        sentMs << at - sentAt;
+    }
+    QStringList times;
+    for (qint64 ms : sentMs)
+        times << QString::number(ms);
+    QVERIFY2(sentMs.size() >= transmissions, qPrintable(times.join(QLatin1Char('/'))));
+    QVERIFY2(owed.lastHadItsTime(giveUpAt), qPrintable(QStringLiteral("the last copy, at %1 ms, had not had its time")
+                                                           .arg(sentMs.last())));
+}
+
 void TestOwedAnswers::creditsTheOldestAlike_data()
 {
     QTest::addColumn<Steps>("steps");
@@ -419,12 +462,25 @@ void TestOwedAnswers::creditsTheOldestAlike_data()
     // An answer read after a transmission left may have come before it.
     QTest::newRow("nothing answers a transmission that had not left")
         << (slow + Steps{send('a', 1, 700), answer('a', 650, 0)}) << QList<qint64>{700};
-    // What an earlier give-up left owed is forgotten at the next: the
-    // processor was silent through both.
-    QTest::newRow("a second give-up forgets the first's")
+    // What an earlier give-up left owed stays owed through the next: a
+    // processor may hold its answers and send them all at once. Each kind
+    // given up on is kept as its oldest transmission.
+    QTest::newRow("a second give-up keeps the first's, one a kind")
         << (slow + Steps{send('a', 1, 700), copy('a', 1, 1700), giveUp(), send('b', 2, 9000), copy('b', 2, 10000),
                          giveUp()})
-        << QList<qint64>{9000, 10000};
+        << QList<qint64>{700, 9000};
+    // Held through two give-ups, every answer goes to what was given up on;
+    // a later command of the kind is answered only by its own.
+    QTest::newRow("answers held through two give-ups")
+        << (slow + Steps{send('a', 1, 700), copy('a', 1, 1700), giveUp(), send('b', 2, 9000), copy('b', 2, 10000),
+                         giveUp(), answer('a', 20000, 1), answer('a', 20010, 1), answer('b', 20020, 2),
+                         answer('b', 20030, 2), send('a', 3, 20100), answer('a', 20200, 3)})
+        << QList<qint64>();
+    // One of the answers a kind given up on is owed is lost: the kind stays
+    // owed until an answer sent after it clears it.
+    QTest::newRow("an answer given up on lost: the kind owed until a later answer")
+        << (slow + Steps{send('a', 1, 700), copy('a', 1, 1700), giveUp(), answer('a', 9000, 1)})
+        << QList<qint64>{700};
     QTest::newRow("an answer nothing waits for")
         << (slow + Steps{send('a', 1, 700), answer('z', 800, 0)}) << QList<qint64>{700};
 }
