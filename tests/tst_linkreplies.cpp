@@ -280,7 +280,7 @@ void LinkRepliesTest::checkEarlierAnswerDropped(bool samePoll)
         // reply to this command in a later one. Only the first transmission is
         // answered: the answers to its re-sends are lost.
         processor.scriptSplitReply(frame, earlierAnswer + reply, earlierAnswer.size(), 150);
-        processor.setDropRate(0.999);
+        processor.loseAnswersMatching(SimulatedProcessor::exactly(frame), -1, 1);
     }
     client->write(flag, frame);
     QVERIFY(replies->wait(linkWaitMs));
@@ -338,9 +338,9 @@ void LinkRepliesTest::settlesADoubtOnce()
     const QList<Command> values = {Command::setting(CmdMusicVolume, 10), Command::setting(CmdMusicVolume, 20),
                                    Command::setting(CmdMusicVolume, 30)};
     if (frameLost)
-        processor.loseNextFrames(1);
+        processor.loseFramesMatching(SimulatedProcessor::exactly(values.at(0).frame));
     else
-        processor.loseNextAnswers(1);
+        processor.loseAnswersMatching(SimulatedProcessor::exactly(values.at(0).frame));
     QSignalSpy answered(client->link(), &CommunicationThread::CommandAnswered);
     for (int index = 0; index < values.size(); ++index) {
         client->write(values.at(index).flag, values.at(index).frame);

@@ -28,6 +28,7 @@
 
 namespace {
 
+using SettingFrame::matching;
 using SettingFrame::sets;
 
 // The centre music level: its frame's group and parameter, and where the
@@ -172,11 +173,9 @@ void TestSettledDoubt::editsAfterLostFramesGoOnce()
     constexpr int later = 6;
     constexpr qint64 nextWithinMs = 1500;
     QVERIFY(connectThenPace(quick, quick));
-    processor->loseNextFrames(lostFrames);
+    processor->loseFramesMatching(matching(centreMusicLevel, first), lostFrames);
     centreLevel(1)->setValue(first);
     QVERIFY2(waitAnswered(centreMusicLevel, first), "the first value was never answered");
-    QVERIFY2(!processor->lostFrames().isEmpty() && sets(processor->lostFrames().first(), centreMusicLevel, first),
-             "the first value's frame was not the one lost");
     QCOMPARE(int(processor->lostFrames().size()), lostFrames);
 
     QList<qint64> setNs;
@@ -216,7 +215,7 @@ void TestSettledDoubt::editsAfterLostAnswerGoOnce()
     constexpr int first = 30;
     constexpr int later = 10;
     QVERIFY(connectThenPace(quick, quick));
-    processor->loseNextAnswers(1);
+    processor->loseAnswersMatching(matching(centreMusicLevel, first));
     centreLevel(1)->setValue(first);
     QVERIFY2(waitAnswered(centreMusicLevel, first), "the first value was never answered");
     const int firstFrames = receivedOf(centreMusicLevel, first);
@@ -254,7 +253,7 @@ void TestSettledDoubt::dragAfterLostAnswerEndsSoon()
     constexpr int last = 60;
     constexpr qint64 lastWithinMs = 800;
     QVERIFY(connectThenPace(quick, Paces{300}));
-    processor->loseNextAnswers(1);
+    processor->loseAnswersMatching(matching(centreMusicLevel, first));
     centreLevel(1)->setValue(first);
     QVERIFY2(waitAnswered(centreMusicLevel, first), "the first value was never answered");
     QVERIFY2(receivedOf(centreMusicLevel, first) >= 2, "the first value drew no copy: its answer was not the one lost");
