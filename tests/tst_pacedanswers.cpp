@@ -23,6 +23,7 @@
 
 namespace {
 
+using SettingFrame::matching;
 using SettingFrame::sets;
 
 const QByteArray centreMusicLevel = QByteArray::fromHex("0602");
@@ -74,7 +75,7 @@ void TestPacedAnswers::lateCopyAnswersNoLaterCommand_data()
     // way, before the processor has answered the first value's copy.
     QTest::addColumn<int>("editAfterMs");
     // Whether the link's own block read, which goes before the second value
-    // while the first's copy is owed, is lost in its place.
+    // while the first's copy is owed, is lost instead of the second value.
     QTest::addColumn<bool>("readLost");
     QTest::newRow("50 ms after") << 50 << false;
     QTest::newRow("100 ms after") << 100 << false;
@@ -106,32 +107,48 @@ void TestPacedAnswers::lateCopyAnswersNoLaterCommand()
                                [&](const LinkLog::Event &e) { return e.frame == firstFrame; });
         },
         roadWaitMs));
-    // No copy goes once the command is answered; each one sent reaches the
-    // processor before the loss is armed, which leaves it for the next frame.
+    // No copy goes once the command is answered.
     const int firstSends = sendsOf(firstFrame);
     QVERIFY2(firstSends >= 2, qPrintable(QStringLiteral("the first value went out %1 times: no copy").arg(firstSends)));
     QVERIFY(QTest::qWaitFor([&] { return processor->countOf(firstFrame) == firstSends; }, roadWaitMs));
     QTest::qWait(editAfterMs);
     QVERIFY2(processor->framesInLine() > 0, "the first value's copy was worked through before the second was set");
+    // The loss is named, so that it takes that frame whatever the link sends
+    // before it: the read, or the second value's first transmission.
+    processor->loseFramesMatching(readLost ? SimulatedProcessor::exactly(block5Read)
+                                           : matching(centreMusicLevel, second));
+    centreLevel(1)->setValue(second);
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+            const QList<QByteArray> received = processor->receivedFrames();
+            return !processor->lostFrames().isEmpty()
+                || std::any_of(received.begin(), received.end(),
+                               [&](const QByteArray &frame) { return sets(frame, centreMusicLevel, second); });
+        },
+        roadWaitMs));
+    QVERIFY2(!processor->lostFrames().isEmpty(), "the second value went, and no block read before it");
+    const SimulatedProcessor::ReceivedFrame lost = processor->lostLog().first();
+    qint64 secondArrivalNs = 0;
+    const SimulatedProcessor::ReceivedFrame *read = nullptr;
+    const QList<SimulatedProcessor::ReceivedFrame> log = processor->receivedLog();
+    for (const SimulatedProcessor::ReceivedFrame &frame : log) {
+        read = !read && frame.bytes == block5Read ? &frame : read;
+        if (!secondArrivalNs && sets(frame.bytes, centreMusicLevel, second))
+            secondArrivalNs = frame.arrivalNs;
+    }
     if (readLost) {
-        // The read is sent again, and the second value after it.
-        processor->loseNextFrames(1);
-        centreLevel(1)->setValue(second);
-        QVERIFY(QTest::qWaitFor([&] { return !processor->lostFrames().isEmpty(); }, roadWaitMs));
-        QCOMPARE(processor->lostFrames().first().toHex(), block5Read.toHex());
+        // The read goes first; once its copy is answered, the second value.
+        QVERIFY2(!secondArrivalNs || secondArrivalNs > lost.arrivalNs, "the second value went before the block read");
     } else {
         // The read waits in line behind the copy, and the second value goes
         // only once it is answered: lost on the way in, when nothing is left
         // in the processor's line.
-        centreLevel(1)->setValue(second);
-        QVERIFY(processor->waitForFrame(block5Read, 1, roadWaitMs));
-        QVERIFY2(processor->framesInLine() > 0, "the link's block read was worked through at once");
-        processor->loseNextFrames(1);
-        QVERIFY(QTest::qWaitFor([&] { return !processor->lostFrames().isEmpty(); }, roadWaitMs));
-        QVERIFY2(sets(processor->lostFrames().first(), centreMusicLevel, second),
-                 qPrintable(QStringLiteral("lost %1, not the second value")
-                                .arg(QString::fromLatin1(processor->lostFrames().first().toHex()))));
-        QVERIFY2(processor->framesInLine() == 0, "the second value went out while the first's copy was owed");
+        QVERIFY2(read, "the link sent no block read before the second value");
+        QVERIFY2(read->arrivalNs < lost.arrivalNs, "the second value went before the block read");
+        QVERIFY2(read->ahead > 0, "the link's block read was worked through at once");
+        QVERIFY2(lost.ahead == 0, qPrintable(QStringLiteral("the second value went out with %1 frames in the "
+                                                            "processor's line: while the first's copy was owed")
+                                                 .arg(lost.ahead)));
     }
 
     QVERIFY(waitIdle(settledQuietMs));
@@ -168,16 +185,10 @@ void TestPacedAnswers::slowProcessorLosingAnAnswerIsServed()
     QVERIFY(connectThenPace(quick, Paces{paceMs}));
     const QList<SettingEdit> edits = sixSettingEdits();
     const int count = int(edits.size());
-    qint64 lossArmedNs = 0;
+    processor->loseAnswersMatching(matching(edits[lostAt].setting, edits[lostAt].value));
+    qint64 lostSetNs = 0;
     for (int i = 0; i < count; ++i) {
-        if (i == lostAt) {
-            // The loss goes to the fourth setting's own answer: nothing before
-            // it is left in the processor's line.
-            QVERIFY(QTest::qWaitFor([&] { return processor->framesInLine() == 0 || !linkLog->giveUps().isEmpty(); },
-                                    roadWaitMs));
-            processor->loseNextAnswers(1);
-            lossArmedNs = LinkLog::nowNs();
-        }
+        lostSetNs = i == lostAt ? LinkLog::nowNs() : lostSetNs;
         edits[i].slider->setValue(edits[i].value);
         if (i < count - 1)
             QTest::qWait(gapMs);
@@ -190,22 +201,17 @@ void TestPacedAnswers::slowProcessorLosingAnAnswerIsServed()
         roadWaitMs));
     static_cast<void>(waitIdle(settledQuietMs));
 
-    const SimulatedProcessor::ReceivedFrame *firstAfterLoss = nullptr;
-    const QList<SimulatedProcessor::ReceivedFrame> log = processor->receivedLog();
-    for (const SimulatedProcessor::ReceivedFrame &frame : log)
-        if (!firstAfterLoss && frame.arrivalNs >= lossArmedNs)
-            firstAfterLoss = &frame;
+    const QByteArray lostFrame = sentFrame(edits[lostAt].setting, edits[lostAt].value);
     QStringList sends;
     for (const SettingEdit &edit : edits)
         sends << QString::number(processor->countOf(sentFrame(edit.setting, edit.value)));
     const QList<qint64> gaveUp = linkLog->giveUps();
     qInfo("each setting %s times; %d give-ups%s", qPrintable(sends.join(QLatin1Char('/'))), int(gaveUp.size()),
           gaveUp.isEmpty() ? ""
-                           : qPrintable(QStringLiteral(", the first %1 ms after the loss was armed")
-                                            .arg(LinkLog::msBetween(lossArmedNs, gaveUp.first()))));
-    QVERIFY2(firstAfterLoss && sets(firstAfterLoss->bytes, edits[lostAt].setting, edits[lostAt].value),
-             "the lost answer was not the fourth setting's");
-    QVERIFY2(processor->countOf(firstAfterLoss->bytes) >= 2, "the fourth setting drew no copy");
+                           : qPrintable(QStringLiteral(", the first %1 ms after the fourth setting was edited")
+                                            .arg(LinkLog::msBetween(lostSetNs, gaveUp.first()))));
+    QVERIFY2(processor->lossesPending() == 0, "the fourth setting's answer was never lost");
+    QVERIFY2(processor->countOf(lostFrame) >= 2, "the fourth setting drew no copy");
     QCOMPARE(gaveUp.size(), 0);
     QCOMPARE(noAnswerBoxes() - noAnswerBoxesBefore, 0);
     for (const SettingEdit &edit : edits)
@@ -227,19 +233,23 @@ void TestPacedAnswers::lostAnswerAfterSlowConnectCostsLittle_data()
 void TestPacedAnswers::lostAnswerAfterSlowConnectCostsLittle()
 {
     // A processor that works through the connect's probes in line like
-    // frames, slowly, and is quick after: twenty levels 300 ms apart, the
-    // sixteenth one's answer lost. Fifteen quick answers have taught the link
-    // the processor's time, so the lost one costs little: every command is
-    // answered within 1.2 s of its first transmission.
+    // frames, slowly, and is quick after: thirty levels 300 ms apart, the
+    // twenty-sixth one's answer lost. Twenty-five quick answers have taught
+    // the link the processor's time, so the lost one costs little: every
+    // command is answered within 0.8 s of its first transmission. A link that
+    // kept the wait the slow connect taught it copies the lost one after
+    // that wait, about 1.5 times the connect's time a frame: 1.2 s or more.
+    // (After fifteen quick answers the wait has come down only to about 1.1
+    // times the connect's time, too close to that to tell the two apart.)
     QFETCH(int, connectPaceMs);
-    constexpr int edits = 20;
-    constexpr int lostEdit = 16;
-    constexpr qint64 answeredWithinMs = 1200;
+    constexpr int edits = 30;
+    constexpr int lostEdit = 26;
+    constexpr qint64 answeredWithinMs = 800;
     processor->setProbesInLine(true);
     QVERIFY(connectThenPace(Paces{connectPaceMs}, quick));
     for (int edit = 1; edit <= edits; ++edit) {
         if (edit == lostEdit)
-            processor->loseNextAnswers(1);
+            processor->loseAnswersMatching(matching(centreMusicLevel, lostEdit));
         centreLevel(1)->setValue(edit);
         QTest::qWait(300);
     }
@@ -266,10 +276,10 @@ void TestPacedAnswers::lostAnswerAfterSlowConnectCostsLittle()
                         .arg(tookMs < 0 ? QStringLiteral("never answered") : QStringLiteral("after %1 ms").arg(tookMs));
     }
     const QByteArray lostFrame = sentFrame(centreMusicLevel, lostEdit);
-    qInfo("%d commands, the slowest answered %lld ms after its first transmission; the sixteenth sent %d times; "
+    qInfo("%d commands, the slowest answered %lld ms after its first transmission; the twenty-sixth sent %d times; "
           "%d give-ups",
           int(commands.size()), slowest, sendsOf(lostFrame), int(linkLog->giveUps().size()));
-    QVERIFY2(sendsOf(lostFrame) >= 2, "the sixteenth level drew no copy");
+    QVERIFY2(sendsOf(lostFrame) >= 2, "the twenty-sixth level drew no copy");
     QVERIFY2(slow.isEmpty(), qPrintable(QStringLiteral("answered later than %1 ms: ").arg(answeredWithinMs)
                                         + slow.join(QStringLiteral(", "))));
     QCOMPARE(linkLog->giveUps().size(), 0);
