@@ -14,6 +14,7 @@
 #include "equaliser/mainform.h"
 #include "support/idleline.h"
 #include "support/panelrig.h"
+#include "support/settingframe.h"
 #include "support/simulatedprocessor.h"
 
 #include <QElapsedTimer>
@@ -164,7 +165,7 @@ void TestSlowProcessor::editsAfterALostAnswerGoOnce()
     // come, and each level goes out once.
     QVERIFY(connectPanel());
     QVERIFY(waitIdle());
-    processor->loseNextAnswers(1);
+    processor->loseAnswersMatching(SettingFrame::matching(centreMusicLevel, 10));
     centreLevel(1)->setValue(10);
     QVERIFY(QTest::qWaitFor([&] { return framesOf(centreMusicLevel, 10) >= 2; }, roadWaitMs));
     QVERIFY(waitIdle());
@@ -345,29 +346,37 @@ void TestSlowProcessor::settingsEditedTogetherArrive()
 
 void TestSlowProcessor::movingSliderEndsWhereLeft_data()
 {
-    // When the last value must be held after the last step, the most frames
-    // of the level, and the most times one level may go out in a row.
+    // When the last value must be held after the last step; the most frames
+    // the processor may work through from the last step until it holds it,
+    // that one included; the most frames of the level, and the most times
+    // one level may go out in a row.
     addPaceColumns();
     QTest::addColumn<int>("heldWithinMs");
+    QTest::addColumn<int>("mostWorkedThrough");
     QTest::addColumn<int>("mostFrames");
     QTest::addColumn<int>("mostInARow");
     // The link has seen how long it takes.
-    QTest::newRow("300 ms a frame") << Paces{300} << Paces{300} << 3000 << sliderSteps / 2 << 2;
-    QTest::newRow("600 ms a frame") << Paces{600} << Paces{600} << 3000 << sliderSteps / 2 << 2;
+    QTest::newRow("300 ms a frame") << Paces{300} << Paces{300} << 3000 << anyNumber << sliderSteps / 2 << 2;
+    QTest::newRow("600 ms a frame") << Paces{600} << Paces{600} << 3000 << anyNumber << sliderSteps / 2 << 2;
     // The link has seen it quick and must learn that it is slow now.
     QTest::newRow("quick for the connect, then 300 ms a frame")
-        << quick << Paces{300} << 3000 << sliderSteps / 2 << anyNumber;
+        << quick << Paces{300} << 3000 << anyNumber << sliderSteps / 2 << anyNumber;
     QTest::newRow("quick for the connect, then 600 ms a frame")
-        << quick << Paces{600} << 3000 << sliderSteps / 2 << anyNumber;
+        << quick << Paces{600} << 3000 << anyNumber << sliderSteps / 2 << anyNumber;
     // Slower than any wait learned: timed from the spacing of its answers.
-    // The last value waits for the frame in flight and takes its own time:
-    // when the last step comes just after a frame left, 1.5 s twice, a poll
-    // and the send delay, so no bound under 3.13 s can hold.
+    // The last value waits for the frame in flight and takes its own time.
+    // The first values drew copies, and the link's own block read that
+    // settles whose answer is whose may wait behind them long enough to draw
+    // a copy too, which the last value then waits for: three frames. That
+    // is 3.9 to 4.6 s, and a fourth frame, a copy sent while the processor
+    // was still working through the copies before it, may cost as little
+    // more, so the frames are counted, on the processor's own clock.
     QTest::newRow("quick for the connect, then 1.5 s a frame")
-        << quick << Paces{1500} << 3500 << sliderSteps / 2 << anyNumber;
-    QTest::newRow("50 and 400 ms by turns") << Paces{50, 400} << Paces{50, 400} << 3000 << sliderSteps / 2 << anyNumber;
+        << quick << Paces{1500} << anyNumber << 3 << sliderSteps / 2 << anyNumber;
+    QTest::newRow("50 and 400 ms by turns")
+        << Paces{50, 400} << Paces{50, 400} << 3000 << anyNumber << sliderSteps / 2 << anyNumber;
     QTest::newRow("quick for the connect, then 50 and 400 ms by turns")
-        << quick << Paces{50, 400} << 3000 << sliderSteps / 2 << anyNumber;
+        << quick << Paces{50, 400} << 3000 << anyNumber << sliderSteps / 2 << anyNumber;
 }
 
 void TestSlowProcessor::movingSliderEndsWhereLeft()
@@ -377,6 +386,7 @@ void TestSlowProcessor::movingSliderEndsWhereLeft()
     QFETCH(Paces, connectPaces);
     QFETCH(Paces, editPaces);
     QFETCH(int, heldWithinMs);
+    QFETCH(int, mostWorkedThrough);
     QFETCH(int, mostFrames);
     QFETCH(int, mostInARow);
     QVERIFY(connectThenPace(connectPaces, editPaces));
@@ -391,6 +401,7 @@ void TestSlowProcessor::movingSliderEndsWhereLeft()
     value -= 1;
     QCOMPARE(value, 17);
     centreLevel(1)->setValue(value);
+    const qint64 lastStepNs = steadyNowNs();
     QElapsedTimer sinceLastStep;
     sinceLastStep.start();
 
@@ -399,12 +410,45 @@ void TestSlowProcessor::movingSliderEndsWhereLeft()
     const qint64 heldAfterMs = heldValue() == value ? sinceLastStep.elapsed() : -1;
     QVERIFY(waitIdle());
     const int frames = framesOf(centreMusicLevel);
-    qInfo("the last value held %lld ms after the last step; %d frames for %d steps, at most %d in a row; %d give-ups",
-          heldAfterMs, frames, steps, longestRun(), giveUps);
+    // On the processor's clock: the frames it was through with from the last
+    // step until it held the last value, that one included; and how long
+    // after the last value could go (the last step, or the answer to the
+    // frame before it, whichever came later) it reached the processor.
+    const QList<SimulatedProcessor::ReceivedFrame> log = processor->receivedLog();
+    const auto last = std::find_if(log.begin(), log.end(), [&](const SimulatedProcessor::ReceivedFrame &frame) {
+        return SettingFrame::sets(frame.bytes, centreMusicLevel, value);
+    });
+    QVERIFY(last != log.end());
+    int worked = 0;
+    QStringList workedFrames;
+    qint64 couldGoNs = lastStepNs;
+    for (auto frame = log.begin(); frame != log.end(); ++frame) {
+        if (frame->carriedOutNs > lastStepNs && frame->carriedOutNs <= last->carriedOutNs) {
+            ++worked;
+            workedFrames << QStringLiteral("%1 (arrived %2 ms after the last step behind %3, through at %4 ms)")
+                                .arg(QString::fromLatin1(frame->bytes.mid(7, 3).toHex()))
+                                .arg((frame->arrivalNs - lastStepNs) / 1000000)
+                                .arg(frame->ahead)
+                                .arg((frame->carriedOutNs - lastStepNs) / 1000000);
+        }
+        if (frame < last && frame->carriedOutNs <= last->arrivalNs)
+            couldGoNs = qMax(couldGoNs, frame->carriedOutNs);
+    }
+    const qint64 wentAfterMs = (last->arrivalNs - couldGoNs) / 1000000;
+    qInfo("the last value held %lld ms after the last step; the processor worked through %d frames from the last "
+          "step until it held it, and it reached the processor %lld ms after it could go; %d frames for %d steps, at "
+          "most %d in a row; %d give-ups",
+          heldAfterMs, worked, wentAfterMs, frames, steps, longestRun(), giveUps);
+    qInfo("worked through from the last step: %s", qPrintable(workedFrames.join(QStringLiteral(", "))));
     QCOMPARE(giveUps, 0);
     QCOMPARE(heldValue(), value);
     QVERIFY2(heldAfterMs >= 0 && heldAfterMs <= heldWithinMs,
              qPrintable(QStringLiteral("held %1 ms after the last step; at most %2").arg(heldAfterMs).arg(heldWithinMs)));
+    QVERIFY2(worked <= mostWorkedThrough,
+             qPrintable(QStringLiteral("the processor worked through %1 frames from the last step until it held it; at "
+                                       "most %2")
+                            .arg(worked)
+                            .arg(mostWorkedThrough)));
     QCOMPARE(centreMusicVolume, value);
     QCOMPARE(centreLevel(1)->value(), value);
     QCOMPARE(find<QLineEdit>("lineEdit_1", strip(3))->text(), QString::number(value));
@@ -469,8 +513,10 @@ void TestSlowProcessor::slowConnectThenQuickLosesAnAnswer()
     // A processor that works through the probes in line like frames, 600 ms
     // each: the link owes their answers and times the processor from their
     // spacing, so the connect sends each frame once. Once it turns quick,
-    // fifteen quick answers bring the wait down: a lost answer then costs
-    // well under a second before the copy goes.
+    // twenty-five quick answers bring the wait down: a lost answer then
+    // costs about 0.25 s before the copy goes, and never 0.6 s, where a link
+    // that kept the wait the connect taught it waits about 1.5 times the
+    // connect's time a frame (0.95 s).
     processor->setProbesInLine(true);
     processor->setSerialPace(600);
     QVERIFY(connectPanel());
@@ -482,20 +528,25 @@ void TestSlowProcessor::slowConnectThenQuickLosesAnAnswer()
     QVERIFY2(copied.isEmpty(), qPrintable(QStringLiteral("sent again: ") + copied.join(QStringLiteral(", "))));
 
     processor->setSerialPaces(quick);
-    for (int edit = 1; edit <= 15; ++edit) {
+    for (int edit = 1; edit <= 25; ++edit) {
         centreLevel(1)->setValue(edit);
         QVERIFY(QTest::qWaitFor([&] { return uchar(processor->image().at(54)) == edit; }, roadWaitMs));
         QTest::qWait(100);
     }
     QVERIFY(waitIdle());
     processor->clearReceived();
-    processor->loseNextAnswers(1);
+    processor->loseAnswersMatching(SettingFrame::matching(centreMusicLevel, 40));
     centreLevel(1)->setValue(40);
     QVERIFY(QTest::qWaitFor([&] { return framesOf(centreMusicLevel, 40) >= 2; }, roadWaitMs));
-    const QList<SimulatedProcessor::ReceivedFrame> log = processor->receivedLog();
-    const qint64 copyAfterMs = (log.at(1).arrivalNs - log.at(0).arrivalNs) / 1000000;
+    QList<qint64> arrivalsNs;
+    for (const SimulatedProcessor::ReceivedFrame &frame : processor->receivedLog())
+        if (SettingFrame::sets(frame.bytes, centreMusicLevel, 40))
+            arrivalsNs << frame.arrivalNs;
+    const qint64 copyAfterMs = (arrivalsNs.at(1) - arrivalsNs.at(0)) / 1000000;
     qInfo("the copy %lld ms after the lost answer's frame", copyAfterMs);
-    QVERIFY2(copyAfterMs <= 1000, qPrintable(QStringLiteral("the copy %1 ms after; at most 1000").arg(copyAfterMs)));
+    constexpr qint64 copyWithinMs = 600;
+    QVERIFY2(copyAfterMs <= copyWithinMs,
+             qPrintable(QStringLiteral("the copy %1 ms after; at most %2").arg(copyAfterMs).arg(copyWithinMs)));
     QVERIFY(waitIdle());
     QCOMPARE(giveUps, 0);
     QVERIFY2(differences().isEmpty(), qPrintable(differences().join(QLatin1Char('\n'))));
