@@ -759,7 +759,8 @@ void SimulatorTest::losesTheFramesNamed()
     qint64 throughNs = writtenNs;
     for (const SimulatedProcessor::ReceivedFrame &frame : processor.receivedLog()) {
         ahead << frame.ahead;
-        QVERIFY2(frame.carriedOutNs >= frame.arrivalNs && frame.arrivalNs >= writtenNs, frame.bytes.toHex().constData());
+        QVERIFY2(frame.carriedOutNs >= frame.arrivalNs && frame.arrivalNs >= writtenNs,
+                 frame.bytes.toHex().constData());
         QVERIFY2(frame.carriedOutNs - throughNs >= qint64(paceMs) * 1000000,
                  qPrintable(QStringLiteral("%1 through %2 ms after the frame before")
                                 .arg(QString::fromLatin1(frame.bytes.toHex()))
