@@ -16,8 +16,6 @@
 #include <QSlider>
 #include <QtTest>
 
-#include <algorithm>
-
 namespace {
 
 using SettingFrame::sets;
@@ -49,11 +47,6 @@ private:
     // The link's transmissions of frames that set this setting to this
     // value, timed from the first, up to `untilNs`.
     QList<qint64> sentMsOf(const QByteArray &setting, int value, qint64 untilNs) const;
-    int receivedOf(const QByteArray &setting, int value) const;
-    qint64 answeredNs(const QByteArray &setting, int value) const;
-    // Waits for the answer to that edit; false when it did not come or the
-    // link gave up.
-    bool waitAnswered(const QByteArray &setting, int value) const;
 };
 
 QList<qint64> TestBurstLoss::sentMsOf(const QByteArray &setting, int value, qint64 untilNs) const
@@ -67,28 +60,6 @@ QList<qint64> TestBurstLoss::sentMsOf(const QByteArray &setting, int value, qint
         sentMs << LinkLog::msBetween(firstNs, event.ns);
     }
     return sentMs;
-}
-
-int TestBurstLoss::receivedOf(const QByteArray &setting, int value) const
-{
-    const QList<QByteArray> frames = processor->receivedFrames();
-    return int(std::count_if(frames.begin(), frames.end(),
-                             [&](const QByteArray &frame) { return sets(frame, setting, value); }));
-}
-
-qint64 TestBurstLoss::answeredNs(const QByteArray &setting, int value) const
-{
-    for (const LinkLog::Event &event : linkLog->answered())
-        if (sets(event.frame, setting, value))
-            return event.ns;
-    return 0;
-}
-
-bool TestBurstLoss::waitAnswered(const QByteArray &setting, int value) const
-{
-    return QTest::qWaitFor([&] { return answeredNs(setting, value) != 0 || !linkLog->giveUps().isEmpty(); },
-                           roadWaitMs)
-        && answeredNs(setting, value) != 0;
 }
 
 void TestBurstLoss::silentSlowUnitGetsFiveTransmissions_data()

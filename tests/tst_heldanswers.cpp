@@ -10,10 +10,9 @@
 #include "support/linkclient.h"
 #include "support/linklog.h"
 #include "support/linkrig.h"
-#include "support/settingframe.h"
+#include "support/residentmemory.h"
 #include "support/simulatedprocessor.h"
 
-#include <QFile>
 #include <QRegularExpression>
 #include <QtTest>
 
@@ -27,16 +26,6 @@ QByteArray blockRead(int n)
     return QByteArray::fromHex("a5713832363405000010") + QByteArray(1, char(n)) + QByteArray::fromHex("08");
 }
 
-qint64 residentKiB()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n'))
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').first().toLongLong();
-    return -1;
-}
 
 } // namespace
 
@@ -157,13 +146,8 @@ void HeldAnswersTest::unaskedBytesWhileACommandWaits_data()
 
 void HeldAnswersTest::unaskedBytesWhileACommandWaits()
 {
-#if defined(__SANITIZE_ADDRESS__)
-    QSKIP("the address sanitizer keeps freed memory in quarantine, so resident size says nothing here");
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-    QSKIP("the address sanitizer keeps freed memory in quarantine, so resident size says nothing here");
-#endif
-#endif
+    if (!ResidentMemory::tellsWhatIsKept())
+        QSKIP("the address sanitizer keeps freed memory in quarantine, so resident size says nothing here");
     // A command waits for an answer that is not coming while the processor
     // streams bytes nobody asked for: they must not pile up in the link until
     // its next poll, nor in the socket or port ahead of it. Its answer then
@@ -179,11 +163,11 @@ void HeldAnswersTest::unaskedBytesWhileACommandWaits()
     takeTrace();
 
     const QByteArray chunk(1 << 20, char(0x5A));
-    const qint64 before = residentKiB();
+    const qint64 before = ResidentMemory::kib();
     for (int i = 0; i < 48; ++i)
         processor.sendUnasked(chunk, transport);
     client->sync();
-    const qint64 grown = residentKiB() - before;
+    const qint64 grown = ResidentMemory::kib() - before;
     QVERIFY(replies->wait(giveUpWaitMs));
     QVERIFY(replies->first().first().toByteArray().endsWith(command.flag));
 

@@ -9,29 +9,13 @@
 #include "data/protocol.h"
 #include "support/linkclient.h"
 #include "support/linkrig.h"
+#include "support/residentmemory.h"
 #include "support/simulatedprocessor.h"
 
-#include <QFile>
 #include <QSignalSpy>
 #include <QtTest>
 
 using namespace Protocol;
-
-namespace {
-
-// Resident memory of this process, in KiB.
-qint64 residentKiB()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n'))
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').first().toLongLong();
-    return -1;
-}
-
-} // namespace
 
 class LinkRepliesTest : public LinkRig
 {
@@ -386,13 +370,8 @@ void LinkRepliesTest::dropsUnaskedBytesWhileIdle_data()
 
 void LinkRepliesTest::dropsUnaskedBytesWhileIdle()
 {
-#if defined(__SANITIZE_ADDRESS__)
-    QSKIP("the address sanitizer keeps freed memory in quarantine, so resident size says nothing here");
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-    QSKIP("the address sanitizer keeps freed memory in quarantine, so resident size says nothing here");
-#endif
-#endif
+    if (!ResidentMemory::tellsWhatIsKept())
+        QSKIP("the address sanitizer keeps freed memory in quarantine, so resident size says nothing here");
     QFETCH(SimulatedProcessor::Transport, transport);
     SimulatedProcessor processor;
     QVERIFY(connectOver(transport, processor));
@@ -401,11 +380,11 @@ void LinkRepliesTest::dropsUnaskedBytesWhileIdle()
     // The processor streams bytes nobody asked for at a link that waits for
     // nothing; they must not pile up in the link.
     const QByteArray chunk(1 << 20, char(0x5A));
-    const qint64 before = residentKiB();
+    const qint64 before = ResidentMemory::kib();
     for (int i = 0; i < 48; ++i)
         processor.sendUnasked(chunk, transport);
     client->sync();
-    const qint64 grown = residentKiB() - before;
+    const qint64 grown = ResidentMemory::kib() - before;
     QVERIFY2(grown < 12 * 1024, qPrintable(QStringLiteral("grew by %1 KiB").arg(grown)));
 
     const Command command = Command::setting(CmdMicVolume, 11);

@@ -73,17 +73,11 @@ private slots:
 private:
     // When the link first sent a frame of this setting and value; 0 if never.
     qint64 firstSentNs(const QByteArray &setting, int value) const;
-    // When the link took the answer to a command of this setting and value;
-    // 0 if it has not.
-    qint64 answeredNs(const QByteArray &setting, int value) const;
-    // Waits for that answer; false when it did not come or the link gave up.
-    bool waitAnswered(const QByteArray &setting, int value) const;
     // Frames of this setting the link sent that were no copy of the one
     // before: the values it sent, one by one.
     int newValuesSent(const QByteArray &setting) const;
-    // Frames of this setting and value the processor received, and when the
-    // first of them arrived (0 if none).
-    int receivedOf(const QByteArray &setting, int value) const;
+    // When the first frame of this setting and value the processor received
+    // arrived (0 if none).
     qint64 firstArrivalNs(const QByteArray &setting, int value) const;
     int heldCentreMusicLevel() const { return uchar(processor->image().at(centreMusicLevelAt)); }
     // Ends a case that edited the centre music level: the link gave up on
@@ -100,20 +94,6 @@ qint64 TestSettledDoubt::firstSentNs(const QByteArray &setting, int value) const
     return 0;
 }
 
-qint64 TestSettledDoubt::answeredNs(const QByteArray &setting, int value) const
-{
-    for (const LinkLog::Event &event : linkLog->answered())
-        if (sets(event.frame, setting, value))
-            return event.ns;
-    return 0;
-}
-
-bool TestSettledDoubt::waitAnswered(const QByteArray &setting, int value) const
-{
-    return QTest::qWaitFor([&] { return answeredNs(setting, value) != 0 || !linkLog->giveUps().isEmpty(); }, roadWaitMs)
-        && answeredNs(setting, value) != 0;
-}
-
 int TestSettledDoubt::newValuesSent(const QByteArray &setting) const
 {
     int count = 0;
@@ -125,13 +105,6 @@ int TestSettledDoubt::newValuesSent(const QByteArray &setting) const
         before = event.frame;
     }
     return count;
-}
-
-int TestSettledDoubt::receivedOf(const QByteArray &setting, int value) const
-{
-    const QList<QByteArray> frames = processor->receivedFrames();
-    return int(std::count_if(frames.begin(), frames.end(),
-                             [&](const QByteArray &frame) { return sets(frame, setting, value); }));
 }
 
 qint64 TestSettledDoubt::firstArrivalNs(const QByteArray &setting, int value) const

@@ -6,6 +6,7 @@
 #include "support/idleline.h"
 #include "support/linklog.h"
 #include "support/modalanswerer.h"
+#include "support/settingframe.h"
 #include "support/shownmatch.h"
 #include "support/simulatedprocessor.h"
 #include "support/storematch.h"
@@ -15,6 +16,8 @@
 #include <QPushButton>
 #include <QSlider>
 #include <QtTest>
+
+#include <algorithm>
 
 namespace {
 
@@ -170,4 +173,26 @@ bool PanelRig::connectThenPace(const Paces &connectPaces, const Paces &editPaces
 bool PanelRig::waitIdle(int quietMs) const
 {
     return IdleLine::wait(*processor, quietMs, roadWaitMs);
+}
+
+qint64 PanelRig::answeredNs(const QByteArray &setting, int value) const
+{
+    for (const LinkLog::Event &event : linkLog->answered())
+        if (SettingFrame::sets(event.frame, setting, value))
+            return event.ns;
+    return 0;
+}
+
+bool PanelRig::waitAnswered(const QByteArray &setting, int value) const
+{
+    return QTest::qWaitFor([&] { return answeredNs(setting, value) != 0 || !linkLog->giveUps().isEmpty(); },
+                           roadWaitMs)
+        && answeredNs(setting, value) != 0;
+}
+
+int PanelRig::receivedOf(const QByteArray &setting, int value) const
+{
+    const QList<QByteArray> frames = processor->receivedFrames();
+    return int(std::count_if(frames.begin(), frames.end(),
+                             [&](const QByteArray &frame) { return SettingFrame::sets(frame, setting, value); }));
 }

@@ -89,6 +89,13 @@ protected:
     // received and what the link did. Only a rig that times the link.
     bool connectThenPace(const Paces &connectPaces, const Paces &editPaces);
     bool waitIdle(int quietMs) const;
+    // Only a rig that times the link: when the link took the answer to a
+    // command that sets this setting to this value (0 if it has not), and a
+    // wait for it (false when it did not come or the link gave up).
+    qint64 answeredNs(const QByteArray &setting, int value) const;
+    bool waitAnswered(const QByteArray &setting, int value) const;
+    // Frames that set this setting to this value the processor received.
+    int receivedOf(const QByteArray &setting, int value) const;
 
     std::unique_ptr<SimulatedProcessor> processor;
     std::unique_ptr<MainWindow> window;
