@@ -302,7 +302,7 @@ void CommunicationThread::Write(QByteArray flag, QByteArray data)
     }
 
     // A command that has not left yet is replaced like any waiting one; the
-    // link's own read never is.
+    // settling read never is.
     const int firstWaiting = sends == 0 && !headIsSettlingRead() ? 0 : 1;
     QByteArray replaced;
     if (sendQueue.size() > firstWaiting && mayTakePlaceOf(data, sendQueue.mid(firstWaiting))) {

@@ -513,7 +513,7 @@ void TestOwedAnswers::oneCommandOfASettingOwed()
     // Command 0 asks whether anything of the kind is owed at all.
     QVERIFY(!owed.settingFree(replyOf('a'), 0));
     QVERIFY(owed.settingFree(replyOf('b'), 0));
-    // An answer of another kind sent after it (the link's own read) clears it.
+    // An answer of another kind sent after it (the settling read) clears it.
     owed.sent(replyOf('b'), 3, 3100, false);
     QCOMPARE(owed.answered(replyOf('b'), 3200), quint64(3));
     QVERIFY(owed.settingFree(replyOf('a'), 2));
