@@ -238,7 +238,7 @@ void TestPacedAnswers::lostAnswerAfterSlowConnectCostsLittle()
     // the link the processor's time, so the lost one costs little: every
     // command is answered within 0.8 s of its first transmission. A link that
     // kept the wait the slow connect taught it copies the lost one after
-    // that wait, about 1.5 times the connect's time a frame: 1.2 s or more.
+    // that wait, 1.4 to 1.5 times the connect's time a frame: 1.2 s or more.
     // (After fifteen quick answers the wait has come down only to about 1.1
     // times the connect's time, too close to that to tell the two apart.)
     QFETCH(int, connectPaceMs);

@@ -514,8 +514,8 @@ void TestSlowProcessor::slowConnectThenQuickLosesAnAnswer()
     // each: the link owes their answers and times the processor from their
     // spacing, so the connect sends each frame once. Once it turns quick,
     // twenty-five quick answers bring the wait down: a lost answer then
-    // costs about 0.25 s before the copy goes, and never 0.6 s, where a link
-    // that kept the wait the connect taught it waits about 1.5 times the
+    // costs about 0.25 s before the copy goes, well short of 0.6 s, where a
+    // link that kept the wait the connect taught it waits about 1.6 times the
     // connect's time a frame (0.95 s).
     processor->setProbesInLine(true);
     processor->setSerialPace(600);
