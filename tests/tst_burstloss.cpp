@@ -5,8 +5,8 @@
 // answer; so a burst of lost frames that a sixth of that would survive costs
 // no give-up, and the edits after it go as one frame each.
 //
-// Only frames of the settings under test are counted: the link may read a
-// parameter block of its own to settle whose answer is whose.
+// Only frames of the settings under test are counted: the link may put its
+// settling read, a parameter block read, before a command.
 
 #include "support/linklog.h"
 #include "support/panelrig.h"

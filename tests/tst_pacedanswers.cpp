@@ -74,7 +74,7 @@ void TestPacedAnswers::lateCopyAnswersNoLaterCommand_data()
     // How long after the first value is answered the second is set: either
     // way, before the processor has answered the first value's copy.
     QTest::addColumn<int>("editAfterMs");
-    // Whether the link's own block read, which goes before the second value
+    // Whether the settling read, which goes before the second value
     // while the first's copy is owed, is lost instead of the second value.
     QTest::addColumn<bool>("readLost");
     QTest::newRow("50 ms after") << 50 << false;
@@ -263,7 +263,7 @@ void TestPacedAnswers::lostAnswerAfterSlowConnectCostsLittle()
     qint64 slowest = 0;
     QList<QByteArray> commands;
     for (const LinkLog::Event &transmission : linkLog->sent()) {
-        // The link's own block read is answered to no one.
+        // The settling read is answered to no one.
         if (commands.contains(transmission.frame) || !sets(transmission.frame, centreMusicLevel))
             continue;
         commands.append(transmission.frame);

@@ -8,8 +8,8 @@
 // give-up, the first owed answer brings the re-read, however the processor's
 // catch-up answers arrive.
 //
-// Only frames of the setting under test are counted: the link may read a
-// parameter block of its own to settle a doubt.
+// Only frames of the setting under test are counted: the link may put its
+// settling read, a parameter block read, before a command.
 
 #include "data/alldata.h"
 #include "data/bandwidgets.h"

@@ -365,7 +365,7 @@ void TestSlowProcessor::movingSliderEndsWhereLeft_data()
         << quick << Paces{600} << 3000 << anyNumber << sliderSteps / 2 << anyNumber;
     // Slower than any wait learned: timed from the spacing of its answers.
     // The last value waits for the frame in flight and takes its own time.
-    // The first values drew copies, and the link's own block read that
+    // The first values drew copies, and the settling read that
     // settles whose answer is whose may wait behind them long enough to draw
     // a copy too, which the last value then waits for: three frames. That
     // is 3.9 to 4.6 s, and a fourth frame, a copy sent while the processor
