@@ -141,14 +141,20 @@ void TestPacedAnswers::lateCopyAnswersNoLaterCommand()
         QVERIFY2(!secondArrivalNs || secondArrivalNs > lost.arrivalNs, "the second value went before the block read");
     } else {
         // The read waits in line behind the copy, and the second value goes
-        // only once it is answered: lost on the way in, when nothing is left
-        // in the processor's line.
+        // only once it is answered: lost on the way in, when no frame of the
+        // level is left in the processor's line. (A copy of the read may be.)
         QVERIFY2(read, "the link sent no block read before the second value");
         QVERIFY2(read->arrivalNs < lost.arrivalNs, "the second value went before the block read");
         QVERIFY2(read->ahead > 0, "the link's block read was worked through at once");
-        QVERIFY2(lost.ahead == 0, qPrintable(QStringLiteral("the second value went out with %1 frames in the "
-                                                            "processor's line: while the first's copy was owed")
-                                                 .arg(lost.ahead)));
+        QStringList levelsInLine;
+        for (const SimulatedProcessor::ReceivedFrame &frame : log)
+            if (frame.arrivalNs < lost.arrivalNs && (frame.carriedOutNs == 0 || frame.carriedOutNs > lost.arrivalNs)
+                && sets(frame.bytes, centreMusicLevel))
+                levelsInLine << QString::fromLatin1(frame.bytes.toHex());
+        QVERIFY2(levelsInLine.isEmpty(),
+                 qPrintable(QStringLiteral("the second value went out while the first's copy was owed, with %1 in the "
+                                           "processor's line")
+                                .arg(levelsInLine.join(QStringLiteral(", ")))));
     }
 
     QVERIFY(waitIdle(settledQuietMs));
