@@ -144,7 +144,7 @@ qint64 OwedAnswers::copyWaitMs(quint64 command, qint64 giveUpAt) const
 {
     const qint64 doubled = waitMs();
     const int toGo = leastTransmissions - transmissionsOf(command);
-    if (toGo <= 0 || giveUpAt == std::numeric_limits<qint64>::max())
+    if (toGo <= 0 || giveUpAt == std::numeric_limits<qint64>::max() || answeredSinceFirstSent(command))
         return doubled;
     // The last transmission is given its allowance before the give-up, and
     // a poll's time besides: a copy leaves at a poll, not when it is due.
@@ -158,6 +158,13 @@ int OwedAnswers::transmissionsOf(quint64 command) const
 {
     return int(std::count_if(transmissions.cbegin(), transmissions.cend(),
                              [&](const Transmission &each) { return each.command == command; }));
+}
+
+bool OwedAnswers::answeredSinceFirstSent(quint64 command) const
+{
+    const auto first = std::find_if(transmissions.cbegin(), transmissions.cend(),
+                                    [&](const Transmission &each) { return each.command == command; });
+    return first != transmissions.cend() && lastAnswerAt >= first->wireAt;
 }
 
 qint64 OwedAnswers::lastSentOf(quint64 command) const

@@ -126,7 +126,9 @@ public:
     // frame. Doubling guards against a processor that may have turned
     // slower and is still working through what was sent; once its line at
     // the learned pace is done, that guard need not push the copies past
-    // the give-up. A copy that goes before its doubled wait must still have
+    // the give-up. Only while the processor has said nothing since the
+    // command first went: one that is answering is working through its
+    // line, and a copy would only lengthen it. A copy that goes before its doubled wait must still have
     // its allowance before giveUpAt (see copyMayGo): a unit slower than its
     // allowance leaves room for gets the doubled waits, and its give-up is
     // not put off.
@@ -188,6 +190,10 @@ private:
     // The transmissions of command owed, and when the last of them left.
     int transmissionsOf(quint64 command) const;
     qint64 lastSentOf(quint64 command) const;
+    // Whether the processor has answered anything since command first went:
+    // then it is working through its line, and each answer restarts the
+    // count to the give-up.
+    bool answeredSinceFirstSent(quint64 command) const;
     void learn(qint64 sampleMs);
     // The transmissions that may have given an answer at `at` that goes to
     // transmission index: it, and those of its kind that had left by then,

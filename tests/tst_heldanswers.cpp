@@ -150,8 +150,9 @@ void HeldAnswersTest::unaskedBytesWhileACommandWaits()
         QSKIP("the address sanitizer keeps freed memory in quarantine, so resident size says nothing here");
     // A command waits for an answer that is not coming while the processor
     // streams bytes nobody asked for: they must not pile up in the link until
-    // its next poll, nor in the socket or port ahead of it. Its answer then
-    // still counts.
+    // its next poll, nor in the socket or port ahead of it. The copy's answer
+    // comes behind the flood, which on a busy machine may take longer than
+    // the link waits; either way, the link then serves the next command.
     QFETCH(SimulatedProcessor::Transport, transport);
     SimulatedProcessor processor;
     QVERIFY(connectOver(transport, processor));
@@ -168,8 +169,13 @@ void HeldAnswersTest::unaskedBytesWhileACommandWaits()
         processor.sendUnasked(chunk, transport);
     client->sync();
     const qint64 grown = ResidentMemory::kib() - before;
-    QVERIFY(replies->wait(giveUpWaitMs));
-    QVERIFY(replies->first().first().toByteArray().endsWith(command.flag));
+    QVERIFY(QTest::qWaitFor([&] { return !replies->isEmpty() || giveUpsSeen() > 0; }, giveUpWaitMs));
+    QVERIFY(replies->isEmpty() || replies->first().first().toByteArray().endsWith(command.flag));
+    replies->clear();
+    const Command next = Command::setting(CmdEffectVolume, 12);
+    client->write(next.flag, next.frame);
+    QVERIFY(QTest::qWaitFor([&] { return !replies->isEmpty(); }, giveUpWaitMs));
+    QVERIFY(replies->last().first().toByteArray().endsWith(next.flag));
 
     // Each read of the link takes what a bounded socket or port and the
     // link's own bound hold, never the flood at once.

@@ -69,6 +69,7 @@ private slots:
     void quietCopyOnlyInTimeForTheGiveUp();
     void silentUnitGetsLeastTransmissions_data();
     void silentUnitGetsLeastTransmissions();
+    void shareOnlyWhileSilent();
     void creditsTheOldestAlike_data();
     void creditsTheOldestAlike();
     void oneCommandOfASettingOwed();
@@ -428,6 +429,22 @@ void TestOwedAnswers::silentUnitGetsLeastTransmissions()
     QVERIFY2(sentMs.size() >= transmissions, qPrintable(times.join(QLatin1Char('/'))));
     QVERIFY2(owed.lastHadItsTime(giveUpAt), qPrintable(QStringLiteral("the last copy, at %1 ms, had not had its time")
                                                            .arg(sentMs.last())));
+}
+
+void TestOwedAnswers::shareOnlyWhileSilent()
+{
+    // A 1 s unit: b goes, then a behind it, and a is sent twice more. Silent
+    // since a first went, its next copy waits a share of what is left before
+    // the give-up, not the doubled wait; once the processor answers b, it
+    // is working through its line, and a's copies wait the doubled wait.
+    const Steps timing = timedBy({1000, 1000, 1000, 1000, 1000, 1000});
+    const Steps sent{send('b', 2, 10000), send('a', 1, 10010), copy('a', 1, 11500), copy('a', 1, 13000)};
+    OwedAnswers silent;
+    play(silent, timing + sent);
+    QVERIFY2(silent.copyWaitMs(1, 18090) < silent.waitMs(), qPrintable(QString::number(silent.copyWaitMs(1, 18090))));
+    OwedAnswers answering;
+    play(answering, timing + sent + Steps{answer('b', 13100, 2)});
+    QCOMPARE(answering.copyWaitMs(1, 21180), answering.waitMs());
 }
 
 void TestOwedAnswers::creditsTheOldestAlike_data()
