@@ -170,12 +170,13 @@ void HeldAnswersTest::unaskedBytesWhileACommandWaits()
     client->sync();
     const qint64 grown = ResidentMemory::kib() - before;
     QVERIFY(QTest::qWaitFor([&] { return !replies->isEmpty() || giveUpsSeen() > 0; }, giveUpWaitMs));
-    QVERIFY(replies->isEmpty() || replies->first().first().toByteArray().endsWith(command.flag));
+    // A reply carries what was read with it: the flood may follow it.
+    QVERIFY(replies->isEmpty() || replies->first().first().toByteArray().startsWith(command.flag));
     replies->clear();
     const Command next = Command::setting(CmdEffectVolume, 12);
     client->write(next.flag, next.frame);
     QVERIFY(QTest::qWaitFor([&] { return !replies->isEmpty(); }, giveUpWaitMs));
-    QVERIFY(replies->last().first().toByteArray().endsWith(next.flag));
+    QVERIFY(replies->last().first().toByteArray().startsWith(next.flag));
 
     // Each read of the link takes what a bounded socket or port and the
     // link's own bound hold, never the flood at once.
