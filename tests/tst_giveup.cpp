@@ -500,6 +500,11 @@ void TestGiveUp::lateAnswerAfterGiveUpReadsAgain()
     QCOMPARE(currentMode, 2);
     QVERIFY2(processor->waitForFrame(blockRead(1), 1, roadWaitMs),
              "the processor answered late, but the panel did not read it again");
+    // The read waits in line behind the answers to the recall's copies, each
+    // 8.5 s late: its own copies may then be spaced further apart than the
+    // quiet that tells an idle line.
+    QVERIFY2(QTest::qWaitFor([&] { return currentMode == 5; }, roadWaitMs),
+             "the panel read the processor again, but did not show the recalled mode");
     QVERIFY(waitIdle());
 
     QCOMPARE(byteAt(processor->systemBlock(), currentModeAt), 5);
